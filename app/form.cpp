@@ -1,0 +1,87 @@
+#include "app/form.h"
+
+#include "app/colorvalue.h"
+#include "app/runtime.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+
+Form::Form(Runtime& runtime, const FormDesign& design) : owner(runtime)
+{
+    setObjectName(QLatin1String(design.name));
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    // A tool window is the one kind of top-level window that window
+    // managers keep out of the taskbar.
+    if (design.taskbar == Taskbar::Hidden)
+        flags |= Qt::Tool;
+    setWindowFlags(flags);
+    setWindowTitle(design.caption);
+    setWindowIcon(design.icon);
+    setFixedSize(twips(design.width), twips(design.height));
+    Design::setBackground(*this, design.background);
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    owner.unload(*this);
+}
+
+namespace Design {
+
+void place(QWidget& control, int left, int top, int width, int height)
+{
+    control.setGeometry(twips(left), twips(top), twips(width), twips(height));
+}
+
+void setPaletteColor(QWidget& control, QPalette::ColorRole role, qint32 colorValue)
+{
+    QPalette palette = control.palette();
+    palette.setColor(role, ColorValue::toColor(colorValue).value_or(QColor()));
+    control.setPalette(palette);
+}
+
+void setBackground(QWidget& control, qint32 colorValue)
+{
+    setPaletteColor(control, QPalette::Window, colorValue);
+    control.setAutoFillBackground(true);
+}
+
+void setButtonFace(QWidget& button, qint32 colorValue)
+{
+    setPaletteColor(button, QPalette::Button, colorValue);
+}
+
+void setForeground(QWidget& control, qint32 colorValue)
+{
+    setPaletteColor(control, QPalette::WindowText, colorValue);
+}
+
+QFont font(const QString& face, qreal points, bool bold, QFont::StyleHint fallback)
+{
+    QFont result(face);
+    result.setStyleHint(fallback);
+    result.setPointSizeF(points);
+    result.setBold(bold);
+    return result;
+}
+
+QLabel* label(QWidget& parent, const QString& caption, int left, int top, int width, int height)
+{
+    auto* label = new QLabel(caption, &parent);
+    place(*label, left, top, width, height);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* image(QWidget& parent, const QIcon& picture, int left, int top)
+{
+    constexpr int imageSize = 480;
+    auto* label = new QLabel(&parent);
+    place(*label, left, top, imageSize, imageSize);
+    label->setPixmap(picture.pixmap(twips(imageSize)));
+    return label;
+}
+
+} // namespace Design

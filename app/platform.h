@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class QMenu;
+class QWidget;
+
+enum class BoxIcon { None, Critical };
+
+// Everything the windows take from the desktop that a test must be able to
+// stand in for: the clock, modal boxes, the beep, the colour dialog and the
+// popup menu.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual QDateTime now() const = 0;
+    // Modal, OK only; the prompt is always shown as plain text.
+    virtual void messageBox(const QString& prompt, const QString& title, BoxIcon icon) = 0;
+    virtual void beep() = 0;
+    // Empty when the user cancels.
+    virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial,
+                                              bool withHelpButton) = 0;
+    // Returns when the menu has closed; a chosen item has triggered by then.
+    virtual void popupMenu(QMenu& menu) = 0;
+};

@@ -1,0 +1,68 @@
+#include "app/qtplatform.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+const QString colorDialogHelp = QStringLiteral(
+    "Pick a colour from the basic colours or mix one in the colour field, "
+    "then press OK to apply it to the clock display. Cancel keeps the present colour.");
+
+} // namespace
+
+QDateTime QtPlatform::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+void QtPlatform::messageBox(const QString& prompt, const QString& title, BoxIcon icon)
+{
+    QMessageBox box(icon == BoxIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    title, prompt, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    // A reminder may fire while every window of the program is hidden or
+    // behind another program: the box must still be seen.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    box.exec();
+}
+
+void QtPlatform::beep()
+{
+    QApplication::beep();
+}
+
+std::optional<QColor> QtPlatform::chooseColor(QWidget* parent, const QColor& initial,
+                                              bool withHelpButton)
+{
+    QColorDialog dialog(initial, parent);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (withHelpButton)
+        addHelpButton(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedColor();
+}
+
+void QtPlatform::addHelpButton(QWidget& dialog)
+{
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    if (!buttons)
+        return;
+    QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
+    QObject::connect(help, &QPushButton::clicked, &dialog,
+                     [this, &dialog] { messageBox(colorDialogHelp, dialog.windowTitle(), BoxIcon::None); });
+}
+
+void QtPlatform::popupMenu(QMenu& menu)
+{
+    menu.exec(QCursor::pos());
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/platform.h"
+
+// The real desktop, through Qt's own widgets.
+class QtPlatform final : public Platform {
+public:
+    QDateTime now() const override;
+    void messageBox(const QString& prompt, const QString& title, BoxIcon icon) override;
+    void beep() override;
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial,
+                                      bool withHelpButton) override;
+    void popupMenu(QMenu& menu) override;
+
+private:
+    void addHelpButton(QWidget& dialog);
+};

@@ -1,0 +1,75 @@
+#include "app/runtime.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+Runtime::Runtime(Platform& platform, const QLocale& locale, const QString& programDirectory)
+    : desktop(platform), texts(locale), directory(programDirectory)
+{
+    // The font of every control that sets none of its own.
+    QApplication::setFont(Design::font(QStringLiteral("MS Sans Serif"), 8.25, false, QFont::SansSerif));
+}
+
+Runtime::~Runtime()
+{
+    // Unloaded windows wait for the event loop to delete them; once the
+    // loop is gone, nobody else will.
+    for (const QPointer<Form>& window : std::as_const(created))
+        delete window.data();
+}
+
+void Runtime::unload(Form& window)
+{
+    const auto entry = windows.constFind(window.objectName());
+    if (entry == windows.cend() || entry.value() != &window)
+        return;
+    windows.erase(entry);
+    // An unloaded window's timers are gone at once, even though the object
+    // itself is deleted only when control is back in the event loop.
+    for (QTimer* timer : window.findChildren<QTimer*>())
+        timer->stop();
+    window.hide();
+    window.deleteLater();
+    if (windows.isEmpty())
+        emit lastWindowUnloaded();
+}
+
+void Runtime::messageBox(const QString& prompt, const QString& title)
+{
+    desktop.messageBox(prompt, title, BoxIcon::None);
+}
+
+void Runtime::reportFailure(const QString& message)
+{
+    std::fprintf(stderr, "tesvorclock: %s\n", qPrintable(message));
+    desktop.messageBox(message, QStringLiteral("TesvorClock"), BoxIcon::Critical);
+}
+
+Form* Runtime::loadedWindow(const QString& name) const
+{
+    return windows.value(name).data();
+}
+
+void Runtime::registerWindow(Form& window)
+{
+    windows.insert(window.objectName(), &window);
+    created.removeIf([](const QPointer<Form>& gone) { return gone.isNull(); });
+    created.append(&window);
+    connect(&window, &QObject::destroyed, this, [this, name = window.objectName()] {
+        // Deleted without an unload: forget it all the same.
+        if (windows.contains(name) && windows.value(name).isNull()) {
+            windows.remove(name);
+            if (windows.isEmpty())
+                emit lastWindowUnloaded();
+        }
+    });
+}
+
+void Runtime::showInFront(Form& window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/form.h"
+#include "app/platform.h"
+#include "app/runtimeerror.h"
+#include "app/timetexts.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+// The services every window rests on: one instance per window name, the
+// program's lifetime, the failure report, time texts and the platform.
+class Runtime : public QObject {
+    Q_OBJECT
+
+public:
+    Runtime(Platform& platform, const QLocale& locale, const QString& programDirectory);
+    ~Runtime() override;
+
+    // Builds the window from its design and runs its load handler, unless
+    // a window of that name is loaded already.
+    template <class W>
+    W& load();
+    // Loads the window if needed and shows it modeless, in front.
+    template <class W>
+    W& show();
+    template <class W>
+    W* find() const { return static_cast<W*>(loadedWindow(QLatin1String(W::windowName))); }
+    // Shows the start-up window; a failure while loading it is reported and
+    // leaves nothing loaded.
+    template <class W>
+    bool start();
+
+    void unload(Form& window);
+    bool isLoaded(const QString& name) const { return loadedWindow(name) != nullptr; }
+    qsizetype loadedCount() const { return windows.size(); }
+
+    Platform& platform() const { return desktop; }
+    QDateTime now() const { return desktop.now(); }
+    const TimeTexts& timeTexts() const { return texts; }
+    const QString& programDirectory() const { return directory; }
+
+    void messageBox(const QString& prompt, const QString& title);
+    // Shows the error in a modal box and on stderr; the caller decides
+    // whether the program can go on.
+    void reportFailure(const QString& message);
+
+signals:
+    // The program's last window has been unloaded: time to end.
+    void lastWindowUnloaded();
+
+private:
+    Form* loadedWindow(const QString& name) const;
+    void registerWindow(Form& window);
+    void showInFront(Form& window);
+
+    Platform& desktop;
+    TimeTexts texts;
+    QString directory;
+    QMap<QString, QPointer<Form>> windows;
+    QList<QPointer<Form>> created;
+};
+
+template <class W>
+W& Runtime::load()
+{
+    if (W* loaded = find<W>())
+        return *loaded;
+    auto window = std::make_unique<W>(*this);
+    window->Form_Load();
+    W& loaded = *window.release();
+    registerWindow(loaded);
+    return loaded;
+}
+
+template <class W>
+W& Runtime::show()
+{
+    W& window = load<W>();
+    showInFront(window);
+    return window;
+}
+
+template <class W>
+bool Runtime::start()
+{
+    try {
+        show<W>();
+        return true;
+    } catch (const RuntimeError& error) {
+        reportFailure(error.message());
+        return false;
+    }
+}

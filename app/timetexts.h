@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QTime>
+
+// Time and date as text in the user's regional formats.
+class TimeTexts {
+public:
+    explicit TimeTexts(const QLocale& locale);
+
+    // Hours, minutes and seconds in the locale's own 12- or 24-hour form.
+    QString timeOfDay(QTime time) const;
+    QString shortDate(QDate date) const;
+    // Two-digit 24-hour hour and minute joined by the regional time separator.
+    QString hoursMinutes(QTime time) const;
+    const QString& timeSeparator() const { return separator; }
+
+private:
+    QLocale locale;
+    QString timeOfDayFormat;
+    QString separator;
+};

@@ -1,0 +1,198 @@
+#include "clock/form1.h"
+
+#include "app/runtime.h"
+#include "clock/preferences.h"
+#include "info/form3.h"
+#include "info/frmabout.h"
+#include "reminder/form2.h"
+#include "resources/pictures.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+constexpr qint32 darkOrange = 0x000040C0;
+constexpr qint32 darkGrey = 0x00404040;
+constexpr qint32 red = 0x000000FF;
+constexpr qint32 paleOrange = 0x00C0E0FF;
+constexpr qint32 lightOrange = 0x0080C0FF;
+constexpr qint32 orange = 0x000080FF;
+
+constexpr int buttonTop = 600;
+constexpr int buttonHeight = 255;
+
+} // namespace
+
+Form1::Form1(Runtime& runtime)
+    : Form(runtime, {windowName, QStringLiteral("TesvorClock"), 2415, 930, Taskbar::Shown,
+                     darkOrange, Pictures::clock()}),
+      CommonDialog1(runtime.platform(), this)
+{
+    buildDisplay();
+    Command1 = buildButton(QStringLiteral("Digits"), QStringLiteral("Change the Fore Color"), 1680, 615, orange);
+    Command2 = buildButton(QStringLiteral("Font"), QStringLiteral("Change the Background Color"), 120, 615, paleOrange);
+    Command3 = buildButton(timeModeCaption, QStringLiteral("Change between Time/Date"), 840, 735, lightOrange);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command3);
+    Command1->setFocus();
+
+    buildMenu();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    Timer1->start();
+}
+
+void Form1::buildDisplay()
+{
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Design::place(*Label1, 120, 120, 2175, 375);
+    Label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Label1->setLineWidth(1);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFont(Design::font(QStringLiteral("MS Serif"), 13.5, true, QFont::Serif));
+    Label1->setToolTip(QStringLiteral("Right-Click for Tesvor"));
+    Design::setBackground(*Label1, darkGrey);
+    Design::setForeground(*Label1, red);
+    Label1->installEventFilter(this);
+}
+
+QPushButton* Form1::buildButton(const QString& caption, const QString& tooltip, int left, int width,
+                                qint32 face)
+{
+    auto* button = new QPushButton(caption, this);
+    Design::place(*button, left, buttonTop, width, buttonHeight);
+    button->setToolTip(tooltip);
+    button->setAutoDefault(false);
+    Design::setButtonFace(*button, face);
+    return button;
+}
+
+void Form1::buildMenu()
+{
+    mnuPopUp = new QMenu(QStringLiteral("PopUp"), this);
+    mnuTesvorItem = mnuPopUp->addAction(QStringLiteral("T&esvor"), this, &Form1::mnuTesvorItem_Click);
+    mnuHelpItem = mnuPopUp->addAction(QStringLiteral("&Help"), this, &Form1::mnuHelpItem_Click);
+    mnuAboutItem = mnuPopUp->addAction(QStringLiteral("&About"), this, &Form1::mnuAboutItem_Click);
+}
+
+void Form1::Form_Load()
+{
+    const Preferences::DisplayColors saved =
+        Preferences::read(Preferences::path(runtime().programDirectory()));
+    BackClr = saved.background;
+    ForeClr = saved.text;
+    Design::setBackground(*Label1, BackClr.toInt());
+    Design::setForeground(*Label1, ForeClr.toInt());
+}
+
+QString Form1::currentTimeText() const
+{
+    return runtime().timeTexts().timeOfDay(runtime().now().time());
+}
+
+void Form1::Timer1_Timer()
+{
+    if (Command3->text() == timeModeCaption)
+        Label1->setText(currentTimeText());
+}
+
+void Form1::Command3_Click()
+{
+    if (Command3->text() == dateModeCaption) {
+        Command3->setText(timeModeCaption);
+        Label1->setText(currentTimeText());
+    } else if (Command3->text() == timeModeCaption) {
+        Command3->setText(dateModeCaption);
+        Label1->setText(runtime().timeTexts().shortDate(runtime().now().date()));
+    }
+}
+
+void Form1::Command1_Click()
+{
+    chooseDisplayColor(ForeClr, QPalette::WindowText);
+}
+
+void Form1::Command2_Click()
+{
+    chooseDisplayColor(BackClr, QPalette::Window);
+}
+
+void Form1::chooseDisplayColor(QVariant& stored, QPalette::ColorRole role)
+{
+    CommonDialog1.Flags = CommonDialog::cdlCCRGBInit | CommonDialog::cdlCCShowHelp;
+    // A cancelled dialog keeps the colour the display has.
+    if (CommonDialog1.ShowColor() && CommonDialog1.Color != stored.toLongLong()) {
+        Design::setPaletteColor(*Label1, role, CommonDialog1.Color);
+        stored = CommonDialog1.Color;
+    }
+    CommonDialog1.Color = 0;
+    savePreferences();
+}
+
+void Form1::savePreferences()
+{
+    // A failed save must not end the program: an armed reminder would be
+    // lost with it.
+    try {
+        Preferences::write(Preferences::path(runtime().programDirectory()), BackClr, ForeClr);
+    } catch (const RuntimeError& error) {
+        runtime().reportFailure(error.message());
+    }
+}
+
+void Form1::Form_MouseDown(Qt::MouseButton Button)
+{
+    showPopupOnRightButton(Button);
+}
+
+void Form1::Label1_MouseDown(Qt::MouseButton Button)
+{
+    showPopupOnRightButton(Button);
+}
+
+void Form1::showPopupOnRightButton(Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        runtime().platform().popupMenu(*mnuPopUp);
+}
+
+void Form1::mousePressEvent(QMouseEvent* event)
+{
+    // Presses that a button passed on to its window open no menu.
+    if (!childAt(event->position().toPoint()))
+        Form_MouseDown(event->button());
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label1 && event->type() == QEvent::MouseButtonPress) {
+        Label1_MouseDown(static_cast<QMouseEvent*>(event)->button());
+        return true;
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void Form1::mnuTesvorItem_Click()
+{
+    runtime().show<Form2>();
+}
+
+void Form1::mnuHelpItem_Click()
+{
+    runtime().show<Form3>();
+}
+
+void Form1::mnuAboutItem_Click()
+{
+    runtime().show<frmAbout>();
+}

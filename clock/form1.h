@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/commondialog.h"
+#include "app/form.h"
+
+#include <QVariant>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+// The clock window: the time or the date in a framed display, the two
+// colour commands, the mode button and the popup menu.
+class Form1 : public Form {
+    Q_OBJECT
+
+public:
+    static constexpr const char* windowName = "Form1";
+    static inline const QString timeModeCaption = QStringLiteral("Date");
+    static inline const QString dateModeCaption = QStringLiteral("Time");
+
+    explicit Form1(Runtime& runtime);
+
+    void Form_Load() override;
+    void Timer1_Timer();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Form_MouseDown(Qt::MouseButton Button);
+    void Label1_MouseDown(Qt::MouseButton Button);
+    void mnuTesvorItem_Click();
+    void mnuHelpItem_Click();
+    void mnuAboutItem_Click();
+
+    QLabel* Label1;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command3;
+    QTimer* Timer1;
+    CommonDialog CommonDialog1;
+    QMenu* mnuPopUp;
+    QAction* mnuTesvorItem;
+    QAction* mnuHelpItem;
+    QAction* mnuAboutItem;
+
+    // The display colours as read from pref.ini or chosen since.
+    QVariant BackClr;
+    QVariant ForeClr;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildDisplay();
+    QPushButton* buildButton(const QString& caption, const QString& tooltip, int left, int width,
+                             qint32 face);
+    void buildMenu();
+    void showPopupOnRightButton(Qt::MouseButton button);
+    void chooseDisplayColor(QVariant& stored, QPalette::ColorRole role);
+    void savePreferences();
+    QString currentTimeText() const;
+};

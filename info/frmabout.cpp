@@ -1,0 +1,47 @@
+#include "info/frmabout.h"
+
+#include "info/helptext.h"
+#include "resources/pictures.h"
+
+#include <QLabel>
+
+namespace {
+
+constexpr qint32 paleOrange = 0x00C0E0FF;
+constexpr qint32 darkRed = 0x00000080;
+constexpr qint32 darkBlue = 0x00C00000;
+constexpr qint32 grey = 0x00808080;
+
+constexpr int designLeft = 2340;
+constexpr int designTop = 1935;
+
+} // namespace
+
+frmAbout::frmAbout(Runtime& runtime)
+    : Form(runtime, {windowName, QStringLiteral(" About TesvorClock ..."), 2715, 975, Taskbar::Hidden,
+                     paleOrange, Pictures::about()})
+{
+    // The client area opens at its design position on the screen, every time.
+    setGeometry(twips(designLeft), twips(designTop), width(), height());
+
+    // A sunken frame around the picture, sized to it: 32 pixels and a
+    // 2-pixel border each side make the design's 540 twips.
+    picIcon = new QLabel(this);
+    picIcon->setPixmap(Pictures::clock().pixmap(32));
+    picIcon->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    picIcon->setLineWidth(2);
+    picIcon->move(twips(240), twips(120));
+    picIcon->adjustSize();
+    picIcon->setFocusPolicy(Qt::StrongFocus);
+    picIcon->setFocus();
+
+    lblTitle = Design::label(*this, QStringLiteral("TesvorClock"), 960, 120, 1515, 360);
+    lblTitle->setFont(Design::font(QStringLiteral("MS Sans Serif"), 12, true, QFont::SansSerif));
+    Design::setForeground(*lblTitle, darkRed);
+
+    lblVersion = Design::label(*this, QStringLiteral("Version 1.0"), 960, 480, 885, 225);
+    Design::setForeground(*lblVersion, darkBlue);
+
+    Label1 = Design::label(*this, HelpText::aboutAuthorLine(), 240, 720, 2415, 255);
+    Design::setForeground(*Label1, grey);
+}

@@ -1,0 +1,185 @@
+#include "reminder/form2.h"
+
+#include "app/colorvalue.h"
+#include "app/runtime.h"
+#include "resources/pictures.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+constexpr qint32 teal = 0x00C0C000;
+constexpr int pictureButtonSize = 615;
+constexpr int pictureButtonTop = 1920;
+
+} // namespace
+
+Form2::Form2(Runtime& runtime)
+    : Form(runtime, {windowName, QStringLiteral(" Tesvor"), 4455, 2565, Taskbar::Hidden, teal,
+                     Pictures::alarmClock()})
+{
+    Label1 = buildLabel(QStringLiteral("Rendezvous Reminder"), 720, 0, 3015, 255);
+    Label1->setFont(Design::font(QStringLiteral("Arial"), 9.75, true, QFont::SansSerif));
+    Image1 = Design::image(*this, Pictures::clock(), 720, 240);
+    Image2 = Design::image(*this, Pictures::memo(), 2760, 240);
+    Label3 = buildLabel(QStringLiteral("Message :"), 2280, 840, 1575, 255);
+    Label3->setFont(Design::font(QStringLiteral("MS Sans Serif"), 9.75, true, QFont::SansSerif));
+    Label2 = buildLabel(QStringLiteral("Set Alarm Time 00:00 to 23:59"), 480, 1080, 1215, 375);
+    buildTexts();
+    buildButtons();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &Form2::Timer1_Timer);
+
+    setTabOrder(Text1, Text2);
+    setTabOrder(Text2, Command1);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command3);
+    Text1->setFocus();
+}
+
+QLabel* Form2::buildLabel(const QString& caption, int left, int top, int width, int height)
+{
+    QLabel* label = Design::label(*this, caption, left, top, width, height);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+void Form2::buildTexts()
+{
+    Text2 = new QPlainTextEdit(this);
+    Design::place(*Text2, 1920, 1080, 2295, 735);
+    Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text2->setTabChangesFocus(true);
+    Design::setPaletteColor(*Text2, QPalette::Base, ColorValue::tooltipBackground);
+
+    Text1 = new QLineEdit(this);
+    Design::place(*Text1, 480, 1560, 1095, 285);
+    Text1->setMaxLength(5);
+    Text1->setAlignment(Qt::AlignCenter);
+    Design::setPaletteColor(*Text1, QPalette::Base, ColorValue::tooltipBackground);
+    connect(Text1, &QLineEdit::textChanged, this, &Form2::Text1_Change);
+}
+
+QPushButton* Form2::buildPictureButton(const QIcon& picture, int left, int top, int width, int height)
+{
+    auto* button = new QPushButton(this);
+    Design::place(*button, left, top, width, height);
+    button->setIcon(picture);
+    button->setIconSize(QSize(32, 32));
+    button->setAutoDefault(false);
+    return button;
+}
+
+void Form2::buildButtons()
+{
+    // Two hidden, disabled buttons only hold the pictures the go button
+    // takes turns to show.
+    Command4 = buildPictureButton(Pictures::go(), 120, 120, 375, 495);
+    Command5 = buildPictureButton(Pictures::stop(), 120, 2040, 375, 495);
+    for (QPushButton* store : {Command4, Command5}) {
+        store->setEnabled(false);
+        store->hide();
+    }
+
+    Command1 = buildPictureButton(Command5->icon(), 720, pictureButtonTop, pictureButtonSize, pictureButtonSize);
+    Command1->setToolTip(QStringLiteral("Go !!"));
+    Command1->setFont(Design::font(QStringLiteral("MS Sans Serif"), 8.25, true, QFont::SansSerif));
+    Command3 = buildPictureButton(Pictures::reset(), 1920, pictureButtonTop, pictureButtonSize, pictureButtonSize);
+    Command3->setToolTip(QStringLiteral("Reset"));
+    Command2 = buildPictureButton(Pictures::cancel(), 3600, pictureButtonTop, pictureButtonSize, pictureButtonSize);
+    Command2->setToolTip(QStringLiteral("Cancel & Hide"));
+
+    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form2::Command3_Click);
+}
+
+void Form2::Text1_Change()
+{
+    if (!Text1->text().isEmpty())
+        Command1->setIcon(Command4->icon());
+    // "9:30" becomes "09:30"; the assignment comes back here once, with
+    // five characters, and changes nothing more.
+    const QString text = Text1->text();
+    const qsizetype firstColon = text.indexOf(u':') + 1;
+    if (firstColon == 2 && text.size() == 4)
+        Text1->setText(QLatin1Char('0') + text);
+}
+
+void Form2::Command1_Click()
+{
+    const QString alarmTime = Text1->text();
+    if (alarmTime.isEmpty()) {
+        warnAlarmTimeNotSet(Text2->toPlainText());
+        return;
+    }
+    // Armed with a time the watch can never match, the hidden window would
+    // keep the program running unseen for ever.
+    if (!isReachableAlarmTime(alarmTime)) {
+        warnAlarmTimeNotSet(alarmTimeHint());
+        return;
+    }
+    hide();
+    if (!Timer1->isActive())
+        Timer1->start();
+}
+
+bool Form2::isReachableAlarmTime(const QString& text) const
+{
+    const QRegularExpression pattern(
+        QStringLiteral("\\A([01][0-9]|2[0-3])%1[0-5][0-9]\\z")
+            .arg(QRegularExpression::escape(runtime().timeTexts().timeSeparator())));
+    return pattern.match(text).hasMatch();
+}
+
+QString Form2::alarmTimeHint() const
+{
+    const QString& separator = runtime().timeTexts().timeSeparator();
+    return QStringLiteral("Type the alarm time as hh%1mm, from 00%1%2 to 23%1%3.")
+        .arg(separator, QStringLiteral("00"), QStringLiteral("59"));
+}
+
+void Form2::warnAlarmTimeNotSet(const QString& prompt)
+{
+    runtime().messageBox(prompt, warningTitle);
+    runtime().platform().beep();
+}
+
+void Form2::Command2_Click()
+{
+    runtime().unload(*this);
+}
+
+void Form2::Command3_Click()
+{
+    Text1->setText(QString());
+    Text2->setPlainText(QString());
+    Command1->setIcon(Command5->icon());
+}
+
+void Form2::Timer1_Timer()
+{
+    // Ticks go on while the reminder box is open; one box per firing.
+    if (reminderShowing)
+        return;
+    if (Text1->text() != runtime().timeTexts().hoursMinutes(runtime().now().time()))
+        return;
+    runtime().platform().beep();
+    reminderShowing = true;
+    const QPointer<Form2> self(this);
+    runtime().messageBox(Text2->toPlainText(), reminderTitle);
+    // The window may have been closed while the box was open.
+    if (!self)
+        return;
+    Timer1->stop();
+    runtime().unload(*this);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/form.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+// The reminder window: an alarm time and a message, armed by the go button;
+// its timer is the alarm watch.
+class Form2 : public Form {
+    Q_OBJECT
+
+public:
+    static constexpr const char* windowName = "Form2";
+    static inline const QString reminderTitle = QStringLiteral("Reminder !!");
+    static inline const QString warningTitle = QStringLiteral("You must Set the Timer !!");
+
+    explicit Form2(Runtime& runtime);
+
+    void Text1_Change();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Timer1_Timer();
+
+    // Whether the watch can ever match the text: hh, the regional time
+    // separator, mm, from 00 to 23 hours and 00 to 59 minutes.
+    bool isReachableAlarmTime(const QString& text) const;
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Image1;
+    QLabel* Image2;
+    QLineEdit* Text1;
+    QPlainTextEdit* Text2;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command3;
+    QPushButton* Command4;
+    QPushButton* Command5;
+    QTimer* Timer1;
+
+private:
+    QLabel* buildLabel(const QString& caption, int left, int top, int width, int height);
+    void buildTexts();
+    QPushButton* buildPictureButton(const QIcon& picture, int left, int top, int width, int height);
+    void buildButtons();
+    void warnAlarmTimeNotSet(const QString& prompt);
+    QString alarmTimeHint() const;
+
+    bool reminderShowing = false;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/runtime.h"
+#include "tests/fakeplatform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// A program directory of its own with a pref.ini, a fake desktop and a
+// runtime over both.
+class Desk {
+public:
+    static inline const QByteArray designColors = "4210752,255\r\n";
+
+    explicit Desk(const QByteArray& preferences = designColors,
+                  const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedKingdom))
+    {
+        if (!preferences.isNull())
+            writePreferences(preferences);
+        runtime = std::make_unique<Runtime>(platform, locale, dir.path());
+    }
+
+    QString preferencesPath() const { return dir.filePath(QStringLiteral("pref.ini")); }
+
+    void writePreferences(const QByteArray& content) const
+    {
+        QFile file(preferencesPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QByteArray preferences() const
+    {
+        QFile file(preferencesPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Lets unloaded windows be deleted, as the event loop would.
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QTemporaryDir dir;
+    FakePlatform platform;
+    std::unique_ptr<Runtime> runtime;
+};

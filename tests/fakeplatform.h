@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/platform.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+// Stands in for the desktop: a clock the test sets, boxes and the colour
+// dialog that answer at once, and a record of what was shown in what order.
+class FakePlatform final : public Platform {
+public:
+    struct Box {
+        QString prompt;
+        QString title;
+        BoxIcon icon;
+    };
+    struct ColorRequest {
+        QColor initial;
+        bool withHelpButton;
+    };
+
+    QDateTime now() const override { return clock; }
+
+    void messageBox(const QString& prompt, const QString& title, BoxIcon icon) override
+    {
+        boxes.append({prompt, title, icon});
+        events.append(QStringLiteral("box:") + title);
+        if (whileBoxOpen)
+            whileBoxOpen();
+    }
+
+    void beep() override { events.append(QStringLiteral("beep")); }
+
+    std::optional<QColor> chooseColor(QWidget*, const QColor& initial, bool withHelpButton) override
+    {
+        colorRequests.append({initial, withHelpButton});
+        if (colorAnswers.empty())
+            return std::nullopt;
+        const auto answer = colorAnswers.front();
+        colorAnswers.pop_front();
+        return answer;
+    }
+
+    void popupMenu(QMenu& menu) override
+    {
+        ++popups;
+        if (onPopup)
+            onPopup(menu);
+    }
+
+    int beeps() const { return int(events.count(QStringLiteral("beep"))); }
+
+    QDateTime clock{QDate(2026, 12, 13), QTime(7, 29, 0)};
+    QList<Box> boxes;
+    QStringList events;
+    std::function<void()> whileBoxOpen;
+    std::deque<std::optional<QColor>> colorAnswers; // an empty entry cancels
+    QList<ColorRequest> colorRequests;
+    int popups = 0;
+    std::function<void(QMenu&)> onPopup;
+};
