@@ -90,6 +90,17 @@ qint32 colorValue(QByteArrayView item, const char* which)
     return static_cast<qint32>(value);
 }
 
+bool writeAll(QIODevice& device, QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        const qint64 written = device.write(bytes.data(), bytes.size());
+        if (written <= 0)
+            return false;
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}
+
 RuntimeError fileError(const QString& verb, const QString& filePath, const QString& reason)
 {
     return RuntimeError(QStringLiteral("Cannot %1 the preferences file %2: %3.")
@@ -136,13 +147,11 @@ void write(const QString& filePath, const QVariant& background, const QVariant& 
     const QFileInfo existing(filePath);
     if (existing.exists() && !existing.isWritable())
         throw fileError(QStringLiteral("save"), filePath, QStringLiteral("the file is read-only"));
-    // Written aside and renamed into place, so a failure leaves the old line whole.
-    // The explicit flush matters: commit() does not notice a write that
-    // fails only when the buffer reaches the disk, and would put a
-    // truncated file in place. An uncommitted QSaveFile is discarded.
+    // Written aside and renamed into place, so a failure leaves the old line
+    // whole. Unbuffered, so that a write failing on a full disk is seen here:
+    // commit() would not notice it and would put a truncated file in place.
     QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.flush()
-        || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, line) || !file.commit())
         throw fileError(QStringLiteral("save"), filePath, file.errorString());
 }
 
