@@ -8,6 +8,14 @@
 Runtime::Runtime(Platform& platform, const QLocale& locale, const QString& programDirectory)
     : desktop(platform), texts(locale), directory(programDirectory)
 {
+    // The designs name Windows faces; these stand in for them, with the
+    // same metrics where a metric-compatible face exists.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Serif"),
+                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
     // The font of every control that sets none of its own.
     QApplication::setFont(Design::font(QStringLiteral("MS Sans Serif"), 8.25, false, QFont::SansSerif));
 }

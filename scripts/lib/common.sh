@@ -3,7 +3,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-dejavu-core)
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-dejavu-core fonts-liberation2)
 
 # Installs the packages that are missing: with apt-get as root, otherwise
 # it names the command to run and stops.
