@@ -52,7 +52,7 @@ void Runtime::messageBox(const QString& prompt, const QString& title)
 void Runtime::reportFailure(const QString& message)
 {
     std::fprintf(stderr, "tesvorclock: %s\n", qPrintable(message));
-    desktop.messageBox(message, QStringLiteral("TesvorClock"), BoxIcon::Critical);
+    desktop.messageBox(message, QStringLiteral("TesvorClock error"), BoxIcon::Critical);
 }
 
 Form* Runtime::loadedWindow(const QString& name) const

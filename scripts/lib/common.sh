@@ -4,6 +4,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-dejavu-core fonts-liberation2)
+# A real X server, a window manager and the tools that drive the program
+# from outside; clang for the sanitizers' runtime and the fuzzer.
+TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl x11-utils imagemagick clang libclang-rt-14-dev)
 
 # Installs the packages that are missing: with apt-get as root, otherwise
 # it names the command to run and stops.
