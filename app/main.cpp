@@ -6,6 +6,11 @@
 
 int main(int argc, char* argv[])
 {
+    // Each second repaints a few thousand pixels. Uploaded through shared
+    // memory, every repaint costs the process two more wake-ups (the X
+    // server's completion event, read by Qt's event thread and passed on);
+    // plain uploads of so few pixels cost nothing noticeable.
+    qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     // The program lives while any window is loaded, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);

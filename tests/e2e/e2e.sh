@@ -37,25 +37,40 @@ wait_for() {
     done
 }
 
-# The visible window whose title is exactly $1.
-window() {
-    xdotool search --onlyvisible --name "^$(printf '%s' "$1" | sed 's/[].[*^$()+?{}|\\]/\\&/g')\$" 2>/dev/null | head -1
+# The visible windows whose title is exactly $1, one id a line.
+windows_titled() {
+    xdotool search --onlyvisible --name "^$(printf '%s' "$1" | sed 's/[].[*^$()+?{}|\\]/\\&/g')\$" 2>/dev/null
 }
-window_count() {
-    xdotool search --onlyvisible --name "^$(printf '%s' "$1" | sed 's/[].[*^$()+?{}|\\]/\\&/g')\$" 2>/dev/null | wc -l
-}
+window() { windows_titled "$1" | head -1; }
+window_count() { windows_titled "$1" | wc -l; }
 has_window() { [ -n "$(window "$1")" ]; }
 no_window() { [ -z "$(window "$1")" ]; }
 
-# start_clock PREFERENCES: copies the program beside the given pref.ini
-# (none when empty) and starts it from another current directory.
+# start_clock PREFERENCES: copies the program into a folder of its own with
+# a pref.ini made by printf from PREFERENCES, copied from the file after
+# "file:", or none when empty; starts it from another current directory.
 start_clock() {
     DIR="$WORK/$CASE"
     mkdir -p "$DIR"
     cp "$PROGRAM" "$DIR/tesvorclock"
-    [ -n "$1" ] && printf "$1" > "$DIR/pref.ini"
+    case "$1" in
+        "") ;;
+        file:*) cp "${1#file:}" "$DIR/pref.ini" ;;
+        *) printf "$1" > "$DIR/pref.ini" ;;
+    esac
     (cd / && exec "$DIR/tesvorclock" 2>"$DIR/stderr") &
     PID=$!
+}
+
+# open_clock PREFERENCES: starts the program and waits for its clock window.
+open_clock() {
+    start_clock "$1"
+    if ! wait_for 30 has_window TesvorClock; then
+        fail "no clock window: $(cat "$DIR/stderr")"
+        stop_clock
+        return 1
+    fi
+    CLOCK=$(window TesvorClock)
 }
 
 # Ends the program if it still runs and checks that it is gone.
@@ -111,15 +126,12 @@ menu_command() {
 
 case_start_up() {
     CASE=start-up
-    start_clock '65280,16711680\r\n'
-    wait_for 30 has_window TesvorClock || { fail "no clock window: $(cat "$DIR/stderr")"; stop_clock; return; }
-    local clock
-    clock=$(window TesvorClock)
-    read -r x y w h <<<"$(client_geometry "$clock")"
+    open_clock '65280,16711680\r\n' || return
+    read -r x y w h <<<"$(client_geometry "$CLOCK")"
     [ "$w x $h" = "161 x 62" ] || fail "client area $w x $h"
     sleep 1.5
-    [ "$(pixel "$clock" 12 12)" = "#00FF00" ] || fail "display background $(pixel "$clock" 12 12)"
-    import -window "$clock" -crop 141x21+10+10 +repage png:- | convert png:- -format %c histogram:info:- \
+    [ "$(pixel "$CLOCK" 12 12)" = "#00FF00" ] || fail "display background $(pixel "$CLOCK" 12 12)"
+    import -window "$CLOCK" -crop 141x21+10+10 +repage png:- | convert png:- -format %c histogram:info:- \
         | grep -qi '#0000FF' || fail "no blue digits"
     stop_clock
 }
@@ -141,16 +153,13 @@ case_bad_preferences() {
 
 case_menu_and_single_windows() {
     CASE=menu
-    start_clock '4210752,255\r\n'
-    wait_for 30 has_window TesvorClock || { fail "no clock window: $(cat "$DIR/stderr")"; stop_clock; return; }
-    local clock
-    clock=$(window TesvorClock)
+    open_clock '4210752,255\r\n' || return
     for round in 1 2; do
-        menu_command "$clock" h
+        menu_command "$CLOCK" h
         wait_for 5 has_window " Help " || fail "no Help window (round $round)"
-        menu_command "$clock" a
+        menu_command "$CLOCK" a
         wait_for 5 has_window " About TesvorClock ..." || fail "no About window (round $round)"
-        menu_command "$clock" e
+        menu_command "$CLOCK" e
         wait_for 5 has_window " Tesvor" || fail "no reminder window (round $round)"
     done
     for title in " Help " " About TesvorClock ..." " Tesvor"; do
@@ -166,13 +175,13 @@ case_menu_and_single_windows() {
     # Closed and chosen again, the About window opens at its place again.
     wmctrl -c " About TesvorClock ..." -F
     wait_for 5 no_window " About TesvorClock ..." || fail "About window did not close"
-    menu_command "$clock" a
+    menu_command "$CLOCK" a
     wait_for 5 has_window " About TesvorClock ..." || fail "no About window after closing it"
     read -r x y w h <<<"$(client_geometry "$(window " About TesvorClock ...")")"
     [ "$x $y" = "156 129" ] || fail "reopened About window at $x $y"
 
     # Left clicks on the display open nothing.
-    xdotool mousemove --window "$clock" 80 20 click 1
+    xdotool mousemove --window "$CLOCK" 80 20 click 1
     sleep 0.5
     menu_open && fail "a left click opened a menu"
     stop_clock
@@ -180,23 +189,20 @@ case_menu_and_single_windows() {
 
 case_mode_button() {
     CASE=mode-button
-    start_clock '4210752,255\r\n'
-    wait_for 30 has_window TesvorClock || { fail "no clock window: $(cat "$DIR/stderr")"; stop_clock; return; }
-    local clock
-    clock=$(window TesvorClock)
+    open_clock '4210752,255\r\n' || return
     sleep 1.2
-    xdotool mousemove --window "$clock" 80 48 click 1
+    xdotool mousemove --window "$CLOCK" 80 48 click 1
     sleep 0.3
-    display_snapshot "$clock" "$WORK/date1.png"
+    display_snapshot "$CLOCK" "$WORK/date1.png"
     sleep 1.5
-    display_snapshot "$clock" "$WORK/date2.png"
+    display_snapshot "$CLOCK" "$WORK/date2.png"
     cmp -s "$WORK/date1.png" "$WORK/date2.png" || fail "the display changed in date mode"
-    xdotool mousemove --window "$clock" 80 48 click 1
+    xdotool mousemove --window "$CLOCK" 80 48 click 1
     sleep 0.3
-    display_snapshot "$clock" "$WORK/time1.png"
+    display_snapshot "$CLOCK" "$WORK/time1.png"
     cmp -s "$WORK/date1.png" "$WORK/time1.png" && fail "the mode button did not switch back to the time"
     sleep 1.5
-    display_snapshot "$clock" "$WORK/time2.png"
+    display_snapshot "$CLOCK" "$WORK/time2.png"
     cmp -s "$WORK/time1.png" "$WORK/time2.png" && fail "the time stood still"
     stop_clock
 }
@@ -224,25 +230,20 @@ press_escape() { xdotool key Escape; }
 
 case_color_commands() {
     CASE=colour-commands
-    start_clock '4210752,255,old\r\n'
-    wait_for 30 has_window TesvorClock || { fail "no clock window: $(cat "$DIR/stderr")"; stop_clock; return; }
-    local clock
-    clock=$(window TesvorClock)
-    choose_color "$clock" 130 type_green
+    open_clock '4210752,255,old\r\n' || return
+    choose_color "$CLOCK" 130 type_green
     [ "$(od -An -c "$DIR/pref.ini" | tr -s ' ')" = "$(printf '4210752,65280\r\n' | od -An -c | tr -s ' ')" ] \
         || fail "after Digits: $(od -c "$DIR/pref.ini")"
     printf '4210752,65280,extra\r\n' > "$DIR/pref.ini"
-    choose_color "$clock" 20 press_escape
+    choose_color "$CLOCK" 20 press_escape
     [ "$(cat "$DIR/pref.ini")" = "$(printf '4210752,65280\r\n')" ] || fail "after a cancelled Font: $(od -c "$DIR/pref.ini")"
-    [ "$(pixel "$clock" 12 12)" = "#404040" ] || fail "cancel changed the background to $(pixel "$clock" 12 12)"
+    [ "$(pixel "$CLOCK" 12 12)" = "#404040" ] || fail "cancel changed the background to $(pixel "$CLOCK" 12 12)"
     stop_clock
 
     CASE=colour-restart
-    start_clock ""
-    cp "$WORK/colour-commands/pref.ini" "$DIR/pref.ini"
-    wait_for 30 has_window TesvorClock || { fail "no clock window: $(cat "$DIR/stderr")"; stop_clock; return; }
+    open_clock "file:$WORK/colour-commands/pref.ini" || return
     sleep 1.5
-    import -window "$(window TesvorClock)" -crop 141x21+10+10 +repage png:- | convert png:- -format %c histogram:info:- \
+    import -window "$CLOCK" -crop 141x21+10+10 +repage png:- | convert png:- -format %c histogram:info:- \
         | grep -qi '#00FF00' || fail "no green digits after a restart"
     stop_clock
 }
@@ -251,11 +252,9 @@ case_reminder_after_the_clock_closed() {
     CASE=reminder
     # Arm for the current minute, never in its last seconds.
     while [ "$(date +%S)" -ge 50 ]; do sleep 1; done
-    start_clock '4210752,255\r\n'
-    wait_for 30 has_window TesvorClock || { fail "no clock window: $(cat "$DIR/stderr")"; stop_clock; return; }
-    local clock form
-    clock=$(window TesvorClock)
-    menu_command "$clock" e
+    open_clock '4210752,255\r\n' || return
+    local form
+    menu_command "$CLOCK" e
     wait_for 5 has_window " Tesvor" || { fail "no reminder window"; stop_clock; return; }
     form=$(window " Tesvor")
     xdotool windowactivate --sync "$form"
