@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,6 +14,23 @@ namespace {
 const QString colorDialogHelp = QStringLiteral(
     "Pick a colour from the basic colours or mix one in the colour field, "
     "then press OK to apply it to the clock display. Cancel keeps the present colour.");
+
+// Space for the title bar's buttons beside the title.
+constexpr int titleBarButtonsWidth = 120;
+
+// A box sizes itself to its prompt; a short prompt would leave the title
+// ("Reminder !!") cut off in the title bar.
+void keepTitleVisible(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + titleBarButtonsWidth;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 } // namespace
 
@@ -26,6 +44,7 @@ void QtPlatform::messageBox(const QString& prompt, const QString& title, BoxIcon
     QMessageBox box(icon == BoxIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
                     title, prompt, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    keepTitleVisible(box);
     // A reminder may fire while every window of the program is hidden or
     // behind another program: the box must still be seen.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);

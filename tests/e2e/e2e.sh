@@ -90,6 +90,10 @@ exit_status() {
     PID=""
 }
 
+in_taskbar() {
+    ! xprop -id "$(window "$1")" _NET_WM_WINDOW_TYPE | grep -q UTILITY
+}
+
 client_geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width/{w=$NF} /Height/{h=$NF} END{print x, y, w, h}'; }
 
 # The colour of one pixel of a window, as #RRGGBB.
@@ -167,6 +171,11 @@ case_menu_and_single_windows() {
     done
     read -r x y w h <<<"$(client_geometry "$(window " About TesvorClock ...")")"
     [ "$x $y $w $h" = "156 129 181 65" ] || fail "About window at $x $y, $w x $h"
+    # Taskbars list normal windows and leave out utility windows.
+    in_taskbar " Help " || fail "the Help window is kept out of the taskbar"
+    in_taskbar TesvorClock || fail "the clock window is kept out of the taskbar"
+    in_taskbar " About TesvorClock ..." && fail "the About window is in the taskbar"
+    in_taskbar " Tesvor" && fail "the reminder window is in the taskbar"
     read -r x y w h <<<"$(client_geometry "$(window " Help ")")"
     [ "$w x $h" = "327 x 207" ] || fail "Help window $w x $h"
     read -r x y w h <<<"$(client_geometry "$(window " Tesvor")")"
