@@ -10,10 +10,14 @@ class QWidget;
 class CommonDialog {
 public:
     // Flags of the colour dialog.
-    static constexpr qint32 cdlCCRGBInit = 1;   // open with Color selected
-    static constexpr qint32 cdlCCShowHelp = 8;  // show a Help button
+    static constexpr qint32 cdlCCRGBInit = 1;  // open with Color selected
+    static constexpr qint32 cdlCCShowHelp = 8; // show a Help button
 
-    CommonDialog(Platform& platform, QWidget* owner) : platform(platform), owner(owner) {}
+    CommonDialog(Platform& platform, QWidget* owner)
+        : platform(platform)
+        , owner(owner)
+    {
+    }
 
     // Modal. A confirmed choice lands in Color; a cancel leaves Color as
     // it was.

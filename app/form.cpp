@@ -6,7 +6,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 
-Form::Form(Runtime& runtime, const FormDesign& design) : owner(runtime)
+Form::Form(Runtime& runtime, const FormDesign& design)
+    : owner(runtime)
 {
     setObjectName(QLatin1String(design.name));
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint

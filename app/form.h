@@ -22,7 +22,7 @@ enum class Taskbar { Shown, Hidden };
 struct FormDesign {
     const char* name;
     QString caption;
-    int width;   // client area, in twips
+    int width; // client area, in twips
     int height;
     Taskbar taskbar;
     qint32 background; // colour value

@@ -11,9 +11,9 @@
 
 namespace {
 
-const QString colorDialogHelp = QStringLiteral(
-    "Pick a colour from the basic colours or mix one in the colour field, "
-    "then press OK to apply it to the clock display. Cancel keeps the present colour.");
+const QString colorDialogHelp =
+    QStringLiteral("Pick a colour from the basic colours or mix one in the colour field, "
+                   "then press OK to apply it to the clock display. Cancel keeps the present colour.");
 
 // Space for the title bar's buttons beside the title.
 constexpr int titleBarButtonsWidth = 120;
@@ -41,8 +41,8 @@ QDateTime QtPlatform::now() const
 
 void QtPlatform::messageBox(const QString& prompt, const QString& title, BoxIcon icon)
 {
-    QMessageBox box(icon == BoxIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    title, prompt, QMessageBox::Ok);
+    QMessageBox box(icon == BoxIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon, title, prompt,
+                    QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     keepTitleVisible(box);
     // A reminder may fire while every window of the program is hidden or
@@ -59,8 +59,7 @@ void QtPlatform::beep()
     QApplication::beep();
 }
 
-std::optional<QColor> QtPlatform::chooseColor(QWidget* parent, const QColor& initial,
-                                              bool withHelpButton)
+std::optional<QColor> QtPlatform::chooseColor(QWidget* parent, const QColor& initial, bool withHelpButton)
 {
     QColorDialog dialog(initial, parent);
     dialog.setOption(QColorDialog::DontUseNativeDialog);

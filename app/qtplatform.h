@@ -8,8 +8,7 @@ public:
     QDateTime now() const override;
     void messageBox(const QString& prompt, const QString& title, BoxIcon icon) override;
     void beep() override;
-    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial,
-                                      bool withHelpButton) override;
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial, bool withHelpButton) override;
     void popupMenu(QMenu& menu) override;
 
 private:

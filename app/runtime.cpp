@@ -6,7 +6,9 @@
 #include <cstdio>
 
 Runtime::Runtime(Platform& platform, const QLocale& locale, const QString& programDirectory)
-    : desktop(platform), texts(locale), directory(programDirectory)
+    : desktop(platform)
+    , texts(locale)
+    , directory(programDirectory)
 {
     // The designs name Windows faces; these stand in for them, with the
     // same metrics where a metric-compatible face exists.

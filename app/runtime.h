@@ -23,17 +23,13 @@ public:
 
     // Builds the window from its design and runs its load handler, unless
     // a window of that name is loaded already.
-    template <class W>
-    W& load();
+    template <class W> W& load();
     // Loads the window if needed and shows it modeless, in front.
-    template <class W>
-    W& show();
-    template <class W>
-    W* find() const { return static_cast<W*>(loadedWindow(QLatin1String(W::windowName))); }
+    template <class W> W& show();
+    template <class W> W* find() const { return static_cast<W*>(loadedWindow(QLatin1String(W::windowName))); }
     // Shows the start-up window; a failure while loading it is reported and
     // leaves nothing loaded.
-    template <class W>
-    bool start();
+    template <class W> bool start();
 
     void unload(Form& window);
     bool isLoaded(const QString& name) const { return loadedWindow(name) != nullptr; }
@@ -65,8 +61,7 @@ private:
     QList<QPointer<Form>> created;
 };
 
-template <class W>
-W& Runtime::load()
+template <class W> W& Runtime::load()
 {
     if (W* loaded = find<W>())
         return *loaded;
@@ -77,16 +72,14 @@ W& Runtime::load()
     return loaded;
 }
 
-template <class W>
-W& Runtime::show()
+template <class W> W& Runtime::show()
 {
     W& window = load<W>();
     showInFront(window);
     return window;
 }
 
-template <class W>
-bool Runtime::start()
+template <class W> bool Runtime::start()
 {
     try {
         show<W>();

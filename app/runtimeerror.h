@@ -8,7 +8,10 @@
 class RuntimeError : public std::runtime_error {
 public:
     explicit RuntimeError(const QString& message)
-        : std::runtime_error(message.toStdString()), text(message) {}
+        : std::runtime_error(message.toStdString())
+        , text(message)
+    {
+    }
 
     const QString& message() const { return text; }
 

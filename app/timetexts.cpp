@@ -46,9 +46,9 @@ QString separatorOf(const QString& format)
 } // namespace
 
 TimeTexts::TimeTexts(const QLocale& locale)
-    : locale(locale),
-      timeOfDayFormat(withoutTimeZone(locale.timeFormat(QLocale::LongFormat))),
-      separator(separatorOf(locale.timeFormat(QLocale::ShortFormat)))
+    : locale(locale)
+    , timeOfDayFormat(withoutTimeZone(locale.timeFormat(QLocale::LongFormat)))
+    , separator(separatorOf(locale.timeFormat(QLocale::ShortFormat)))
 {
 }
 

@@ -1,5 +1,6 @@
 #include "clock/form1.h"
 
+#include "app/designcolors.h"
 #include "app/runtime.h"
 #include "clock/preferences.h"
 #include "info/form3.h"
@@ -15,13 +16,6 @@
 
 namespace {
 
-constexpr qint32 darkOrange = 0x000040C0;
-constexpr qint32 darkGrey = 0x00404040;
-constexpr qint32 red = 0x000000FF;
-constexpr qint32 paleOrange = 0x00C0E0FF;
-constexpr qint32 lightOrange = 0x0080C0FF;
-constexpr qint32 orange = 0x000080FF;
-
 constexpr int buttonTop = 600;
 constexpr int buttonHeight = 255;
 
@@ -29,13 +23,16 @@ constexpr int buttonHeight = 255;
 
 Form1::Form1(Runtime& runtime)
     : Form(runtime, {windowName, QStringLiteral("TesvorClock"), 2415, 930, Taskbar::Shown,
-                     darkOrange, Pictures::clock()}),
-      CommonDialog1(runtime.platform(), this)
+                     DesignColor::darkOrange, Pictures::clock()})
+    , CommonDialog1(runtime.platform(), this)
 {
     buildDisplay();
-    Command1 = buildButton(QStringLiteral("Digits"), QStringLiteral("Change the Fore Color"), 1680, 615, orange);
-    Command2 = buildButton(QStringLiteral("Font"), QStringLiteral("Change the Background Color"), 120, 615, paleOrange);
-    Command3 = buildButton(timeModeCaption, QStringLiteral("Change between Time/Date"), 840, 735, lightOrange);
+    Command1 = buildButton(QStringLiteral("Digits"), QStringLiteral("Change the Fore Color"), 1680, 615,
+                           DesignColor::orange);
+    Command2 = buildButton(QStringLiteral("Font"), QStringLiteral("Change the Background Color"), 120, 615,
+                           DesignColor::paleOrange);
+    Command3 = buildButton(timeModeCaption, QStringLiteral("Change between Time/Date"), 840, 735,
+                           DesignColor::lightOrange);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
@@ -61,8 +58,8 @@ void Form1::buildDisplay()
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFont(Design::font(QStringLiteral("MS Serif"), 13.5, true, QFont::Serif));
     Label1->setToolTip(QStringLiteral("Right-Click for Tesvor"));
-    Design::setBackground(*Label1, darkGrey);
-    Design::setForeground(*Label1, red);
+    Design::setBackground(*Label1, DesignColor::darkGrey);
+    Design::setForeground(*Label1, DesignColor::red);
     Label1->installEventFilter(this);
 }
 

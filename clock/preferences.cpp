@@ -34,7 +34,10 @@ bool isLineEnd(char c)
 // values may stand on two lines.
 class ItemReader {
 public:
-    explicit ItemReader(QByteArrayView content) : content(content) {}
+    explicit ItemReader(QByteArrayView content)
+        : content(content)
+    {
+    }
 
     // The next item with its surrounding blanks trimmed; empty when the
     // content has ended or the item itself is empty.
@@ -52,8 +55,7 @@ public:
     }
 
 private:
-    template <class Predicate>
-    void skipWhile(Predicate keepGoing)
+    template <class Predicate> void skipWhile(Predicate keepGoing)
     {
         while (position < content.size() && keepGoing(content[position]))
             ++position;
@@ -81,9 +83,11 @@ qint32 colorValue(QByteArrayView item, const char* which)
     const auto [end, error] = std::from_chars(first, last, value);
     const bool digitsOnly = end == last && first != last && (*first != '-' || item.size() > 1);
     if (error == std::errc::result_out_of_range && digitsOnly)
-        throw FormatError(QStringLiteral("the %1 value %2 is out of range").arg(QLatin1String(which), quoted(item)));
+        throw FormatError(
+            QStringLiteral("the %1 value %2 is out of range").arg(QLatin1String(which), quoted(item)));
     if (error != std::errc() || !digitsOnly)
-        throw FormatError(QStringLiteral("the %1 value %2 is not a whole number").arg(QLatin1String(which), quoted(item)));
+        throw FormatError(
+            QStringLiteral("the %1 value %2 is not a whole number").arg(QLatin1String(which), quoted(item)));
     if (!ColorValue::isValid(value))
         throw FormatError(QStringLiteral("the %1 value %2 is out of range: a colour is 0 to 16777215")
                               .arg(QLatin1String(which), quoted(item)));
@@ -135,14 +139,14 @@ DisplayColors read(const QString& filePath)
     try {
         return parse(file.read(readLimit));
     } catch (const FormatError& error) {
-        throw fileError(QStringLiteral("read"), filePath, error.reason());
+        throw fileError(QStringLiteral("read"), filePath, error.message());
     }
 }
 
 void write(const QString& filePath, const QVariant& background, const QVariant& text)
 {
-    const QByteArray line = QByteArray::number(background.toLongLong()) + ','
-                            + QByteArray::number(text.toLongLong()) + "\r\n";
+    const QByteArray line =
+        QByteArray::number(background.toLongLong()) + ',' + QByteArray::number(text.toLongLong()) + "\r\n";
     // Replacing the file would slip past its read-only mark.
     const QFileInfo existing(filePath);
     if (existing.exists() && !existing.isWritable())

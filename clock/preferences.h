@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/runtimeerror.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QVariant>
-
-#include <stdexcept>
 
 // pref.ini beside the program: one line "<background>,<text>" CR LF, both
 // colour values in plain decimal.
@@ -16,14 +16,9 @@ struct DisplayColors {
 };
 
 // What is wrong with the content, without the file's name.
-class FormatError : public std::runtime_error {
+class FormatError : public RuntimeError {
 public:
-    explicit FormatError(const QString& what)
-        : std::runtime_error(what.toStdString()), text(what) {}
-    const QString& reason() const { return text; }
-
-private:
-    QString text;
+    using RuntimeError::RuntimeError;
 };
 
 QString path(const QString& programDirectory);

@@ -1,29 +1,22 @@
 #include "info/form3.h"
 
 #include "app/colorvalue.h"
+#include "app/designcolors.h"
 #include "info/helptext.h"
 #include "resources/pictures.h"
 
 #include <QApplication>
 #include <QLabel>
 
-namespace {
-
-constexpr qint32 black = 0x00000000;
-constexpr qint32 darkRed = 0x00000080;
-constexpr qint32 darkGreen = 0x00008000;
-
-} // namespace
-
 Form3::Form3(Runtime& runtime)
     : Form(runtime, {windowName, QStringLiteral(" Help "), 4905, 3105, Taskbar::Shown,
                      ColorValue::tooltipBackground, Pictures::help()})
 {
-    Design::setForeground(*this, black);
+    Design::setForeground(*this, DesignColor::black);
 
     Label2 = Design::label(*this, QStringLiteral("TesvorClock   v 1.0 "), 120, 0, 2415, 375);
     Label2->setFont(Design::font(QStringLiteral("MS Sans Serif"), 12, true, QFont::SansSerif));
-    Design::setForeground(*Label2, darkRed);
+    Design::setForeground(*Label2, DesignColor::darkRed);
 
     Label3 = Design::label(*this, HelpText::helpAuthorLine(), 120, 360, 2295, 375);
     Design::setForeground(*Label3, ColorValue::highlight);
@@ -32,7 +25,7 @@ Form3::Form3(Runtime& runtime)
 
     Label1 = Design::label(*this, HelpText::helpText(), 120, 1080, 4695, 2055);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Design::setForeground(*Label1, darkGreen);
+    Design::setForeground(*Label1, DesignColor::darkGreen);
     // Disabled, the help text is drawn greyed rather than in its own colour.
     QPalette palette = Label1->palette();
     palette.setColor(QPalette::Disabled, QPalette::WindowText,

@@ -1,16 +1,12 @@
 #include "info/frmabout.h"
 
+#include "app/designcolors.h"
 #include "info/helptext.h"
 #include "resources/pictures.h"
 
 #include <QLabel>
 
 namespace {
-
-constexpr qint32 paleOrange = 0x00C0E0FF;
-constexpr qint32 darkRed = 0x00000080;
-constexpr qint32 darkBlue = 0x00C00000;
-constexpr qint32 grey = 0x00808080;
 
 constexpr int designLeft = 2340;
 constexpr int designTop = 1935;
@@ -19,7 +15,7 @@ constexpr int designTop = 1935;
 
 frmAbout::frmAbout(Runtime& runtime)
     : Form(runtime, {windowName, QStringLiteral(" About TesvorClock ..."), 2715, 975, Taskbar::Hidden,
-                     paleOrange, Pictures::about()})
+                     DesignColor::paleOrange, Pictures::about()})
 {
     // The client area opens at its design position on the screen, every time.
     setGeometry(twips(designLeft), twips(designTop), width(), height());
@@ -37,11 +33,11 @@ frmAbout::frmAbout(Runtime& runtime)
 
     lblTitle = Design::label(*this, QStringLiteral("TesvorClock"), 960, 120, 1515, 360);
     lblTitle->setFont(Design::font(QStringLiteral("MS Sans Serif"), 12, true, QFont::SansSerif));
-    Design::setForeground(*lblTitle, darkRed);
+    Design::setForeground(*lblTitle, DesignColor::darkRed);
 
     lblVersion = Design::label(*this, QStringLiteral("Version 1.0"), 960, 480, 885, 225);
-    Design::setForeground(*lblVersion, darkBlue);
+    Design::setForeground(*lblVersion, DesignColor::darkBlue);
 
     Label1 = Design::label(*this, HelpText::aboutAuthorLine(), 240, 720, 2415, 255);
-    Design::setForeground(*Label1, grey);
+    Design::setForeground(*Label1, DesignColor::grey);
 }

@@ -1,6 +1,7 @@
 #include "reminder/form2.h"
 
 #include "app/colorvalue.h"
+#include "app/designcolors.h"
 #include "app/runtime.h"
 #include "resources/pictures.h"
 
@@ -14,14 +15,13 @@
 
 namespace {
 
-constexpr qint32 teal = 0x00C0C000;
 constexpr int pictureButtonSize = 615;
 constexpr int pictureButtonTop = 1920;
 
 } // namespace
 
 Form2::Form2(Runtime& runtime)
-    : Form(runtime, {windowName, QStringLiteral(" Tesvor"), 4455, 2565, Taskbar::Hidden, teal,
+    : Form(runtime, {windowName, QStringLiteral(" Tesvor"), 4455, 2565, Taskbar::Hidden, DesignColor::teal,
                      Pictures::alarmClock()})
 {
     Label1 = buildLabel(QStringLiteral("Rendezvous Reminder"), 720, 0, 3015, 255);
@@ -90,12 +90,15 @@ void Form2::buildButtons()
         store->hide();
     }
 
-    Command1 = buildPictureButton(Command5->icon(), 720, pictureButtonTop, pictureButtonSize, pictureButtonSize);
+    Command1 =
+        buildPictureButton(Command5->icon(), 720, pictureButtonTop, pictureButtonSize, pictureButtonSize);
     Command1->setToolTip(QStringLiteral("Go !!"));
     Command1->setFont(Design::font(QStringLiteral("MS Sans Serif"), 8.25, true, QFont::SansSerif));
-    Command3 = buildPictureButton(Pictures::reset(), 1920, pictureButtonTop, pictureButtonSize, pictureButtonSize);
+    Command3 =
+        buildPictureButton(Pictures::reset(), 1920, pictureButtonTop, pictureButtonSize, pictureButtonSize);
     Command3->setToolTip(QStringLiteral("Reset"));
-    Command2 = buildPictureButton(Pictures::cancel(), 3600, pictureButtonTop, pictureButtonSize, pictureButtonSize);
+    Command2 =
+        buildPictureButton(Pictures::cancel(), 3600, pictureButtonTop, pictureButtonSize, pictureButtonSize);
     Command2->setToolTip(QStringLiteral("Cancel & Hide"));
 
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);

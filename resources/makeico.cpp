@@ -117,7 +117,8 @@ int main(int argc, char* argv[])
         entries.append(entry);
     }
     QFile out(QString::fromLocal8Bit(argv[1]));
-    if (!out.open(QIODevice::WriteOnly) || out.write(directory + entries) != directory.size() + entries.size()) {
+    if (!out.open(QIODevice::WriteOnly)
+        || out.write(directory + entries) != directory.size() + entries.size()) {
         std::fprintf(stderr, "makeico: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -11,14 +11,41 @@ QIcon picture(const char* name)
 
 } // namespace
 
-QIcon clock() { return picture("clock"); }
-QIcon stop() { return picture("stop"); }
-QIcon go() { return picture("go"); }
-QIcon reset() { return picture("reset"); }
-QIcon cancel() { return picture("cancel"); }
-QIcon memo() { return picture("memo"); }
-QIcon alarmClock() { return picture("alarmclock"); }
-QIcon help() { return picture("help"); }
-QIcon about() { return picture("about"); }
+QIcon clock()
+{
+    return picture("clock");
+}
+QIcon stop()
+{
+    return picture("stop");
+}
+QIcon go()
+{
+    return picture("go");
+}
+QIcon reset()
+{
+    return picture("reset");
+}
+QIcon cancel()
+{
+    return picture("cancel");
+}
+QIcon memo()
+{
+    return picture("memo");
+}
+QIcon alarmClock()
+{
+    return picture("alarmclock");
+}
+QIcon help()
+{
+    return picture("help");
+}
+QIcon about()
+{
+    return picture("about");
+}
 
 } // namespace Pictures

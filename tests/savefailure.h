@@ -14,7 +14,8 @@ enum SaveFailureKind { ReadOnlyDirectory, ReadOnlyFile, DiskFull };
 class SaveFailure {
 public:
     SaveFailure(SaveFailureKind kind, const QString& directory, const QString& file)
-        : kind(kind), locked(kind == ReadOnlyDirectory ? directory : file)
+        : kind(kind)
+        , locked(kind == ReadOnlyDirectory ? directory : file)
     {
         if (kind == DiskFull) {
             getrlimit(RLIMIT_FSIZE, &savedLimit);

@@ -61,15 +61,24 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("9:30") << "9:30" << "09:30";
-        QTest::newRow("0:00") << "0:00" << "00:00";
-        QTest::newRow("9:3") << "9:3" << "9:3";
-        QTest::newRow("12:30") << "12:30" << "12:30";
-        QTest::newRow("930") << "930" << "930";
-        QTest::newRow("09:30") << "09:30" << "09:30";
-        QTest::newRow("a:bc") << "a:bc" << "0a:bc";
-        QTest::newRow("1:2:") << "1:2:" << "01:2:";
-        QTest::newRow("six characters") << "123456" << "12345";
+        QTest::newRow("9:30") << "9:30"
+                              << "09:30";
+        QTest::newRow("0:00") << "0:00"
+                              << "00:00";
+        QTest::newRow("9:3") << "9:3"
+                             << "9:3";
+        QTest::newRow("12:30") << "12:30"
+                               << "12:30";
+        QTest::newRow("930") << "930"
+                             << "930";
+        QTest::newRow("09:30") << "09:30"
+                               << "09:30";
+        QTest::newRow("a:bc") << "a:bc"
+                              << "0a:bc";
+        QTest::newRow("1:2:") << "1:2:"
+                              << "01:2:";
+        QTest::newRow("six characters") << "123456"
+                                        << "12345";
     }
 
     void leadingZeroCompletion()
@@ -123,7 +132,8 @@ private slots:
         QTest::addColumn<QString>("alarmTime");
         QTest::addColumn<QString>("prompt");
         const QString hint = QStringLiteral("Type the alarm time as hh:mm, from 00:00 to 23:59.");
-        QTest::newRow("empty") << "" << "the message";
+        QTest::newRow("empty") << ""
+                               << "the message";
         QTest::newRow("24:00") << "24:00" << hint;
         QTest::newRow("7.30") << "7.30" << hint;
         QTest::newRow("7:5") << "7:5" << hint;
@@ -164,7 +174,8 @@ private slots:
         tickAt(desk, form, QTime(7, 29, 59));
         QVERIFY(desk.platform.events.isEmpty());
         tickAt(desk, form, QTime(7, 30, 0));
-        QCOMPARE(desk.platform.events, (QStringList{QStringLiteral("beep"), QStringLiteral("box:Reminder !!")}));
+        QCOMPARE(desk.platform.events,
+                 (QStringList{QStringLiteral("beep"), QStringLiteral("box:Reminder !!")}));
         QCOMPARE(desk.platform.boxes[0].prompt, QStringLiteral("Call Anna\nabout <b>Friday</b>"));
         QCOMPARE(desk.platform.boxes[0].icon, BoxIcon::None);
         QVERIFY(!desk.runtime->isLoaded(QStringLiteral("Form2")));
@@ -303,7 +314,8 @@ private slots:
         type(form, QStringLiteral("07:30"));
         form.Command1_Click();
         QCOMPARE(desk.platform.boxes.size(), 1);
-        QCOMPARE(desk.platform.boxes[0].prompt, QStringLiteral("Type the alarm time as hh.mm, from 00.00 to 23.59."));
+        QCOMPARE(desk.platform.boxes[0].prompt,
+                 QStringLiteral("Type the alarm time as hh.mm, from 00.00 to 23.59."));
         QVERIFY(form.isVisible());
 
         form.Text1->setText(QStringLiteral("07.30"));

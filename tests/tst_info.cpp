@@ -23,7 +23,8 @@ private slots:
         QVERIFY(help.Label3->text().contains(HelpText::contactAddress));
         QVERIFY(!help.Label1->isEnabled());
         QVERIFY(help.Label1->wordWrap());
-        QCOMPARE(help.palette().color(QPalette::Window), QApplication::palette().color(QPalette::ToolTipBase));
+        QCOMPARE(help.palette().color(QPalette::Window),
+                 QApplication::palette().color(QPalette::ToolTipBase));
         QCOMPARE(help.Label3->palette().color(QPalette::WindowText),
                  QApplication::palette().color(QPalette::Highlight));
         // Disabled, the text is drawn greyed, never in its dark green.

@@ -76,8 +76,10 @@ private slots:
         QTest::newRow("one value") << QByteArray("255\r\n") << "the second value is missing";
         QTest::newRow("empty second value") << QByteArray("255,,7\r\n") << "the second value is missing";
         QTest::newRow("empty first value") << QByteArray(",255\r\n") << "the first value is missing";
-        QTest::newRow("not a number") << QByteArray("abc,255\r\n") << "the first value \"abc\" is not a whole number";
-        QTest::newRow("fraction") << QByteArray("1,2.5\r\n") << "the second value \"2.5\" is not a whole number";
+        QTest::newRow("not a number")
+            << QByteArray("abc,255\r\n") << "the first value \"abc\" is not a whole number";
+        QTest::newRow("fraction") << QByteArray("1,2.5\r\n")
+                                  << "the second value \"2.5\" is not a whole number";
         QTest::newRow("quoted") << QByteArray("\"1\",2\r\n") << "is not a whole number";
         QTest::newRow("blank inside") << QByteArray("1 2,3\r\n") << "\"1 2\" is not a whole number";
         QTest::newRow("lone minus") << QByteArray("-,3\r\n") << "\"-\" is not a whole number";
@@ -107,8 +109,9 @@ private slots:
             Preferences::read(filePath());
             QFAIL("read a file that is not there");
         } catch (const RuntimeError& error) {
-            QCOMPARE(error.message(), QStringLiteral("Cannot read the preferences file %1: the file does not exist.")
-                                          .arg(filePath()));
+            QCOMPARE(error.message(),
+                     QStringLiteral("Cannot read the preferences file %1: the file does not exist.")
+                         .arg(filePath()));
         }
     }
 

@@ -11,8 +11,8 @@ class Probe : public Form {
 public:
     static constexpr const char* windowName = "Probe";
     explicit Probe(Runtime& runtime)
-        : Form(runtime, {windowName, QStringLiteral("Probe"), 1500, 1500, Taskbar::Shown, 0, QIcon()}),
-          timer(new QTimer(this))
+        : Form(runtime, {windowName, QStringLiteral("Probe"), 1500, 1500, Taskbar::Shown, 0, QIcon()})
+        , timer(new QTimer(this))
     {
         timer->start(1000);
     }
@@ -25,15 +25,22 @@ class Other : public Form {
 public:
     static constexpr const char* windowName = "Other";
     explicit Other(Runtime& runtime)
-        : Form(runtime, {windowName, QStringLiteral("Other"), 1500, 1500, Taskbar::Hidden, 0, QIcon()}) {}
+        : Form(runtime, {windowName, QStringLiteral("Other"), 1500, 1500, Taskbar::Hidden, 0, QIcon()})
+    {
+    }
 };
 
 class Broken : public Form {
 public:
     static constexpr const char* windowName = "Broken";
     explicit Broken(Runtime& runtime)
-        : Form(runtime, {windowName, QStringLiteral("Broken"), 1500, 1500, Taskbar::Shown, 0, QIcon()}) {}
-    void Form_Load() override { throw RuntimeError(QStringLiteral("Cannot read /x/pref.ini: the file is empty.")); }
+        : Form(runtime, {windowName, QStringLiteral("Broken"), 1500, 1500, Taskbar::Shown, 0, QIcon()})
+    {
+    }
+    void Form_Load() override
+    {
+        throw RuntimeError(QStringLiteral("Cannot read /x/pref.ini: the file is empty."));
+    }
 };
 
 } // namespace
@@ -109,7 +116,8 @@ private slots:
         QCOMPARE(desk.runtime->loadedCount(), 0);
         QCOMPARE(desk.platform.boxes.size(), 1);
         QCOMPARE(desk.platform.boxes[0].icon, BoxIcon::Critical);
-        QCOMPARE(desk.platform.boxes[0].prompt, QStringLiteral("Cannot read /x/pref.ini: the file is empty."));
+        QCOMPARE(desk.platform.boxes[0].prompt,
+                 QStringLiteral("Cannot read /x/pref.ini: the file is empty."));
     }
 };
 

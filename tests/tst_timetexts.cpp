@@ -21,12 +21,15 @@ private slots:
         QTest::addColumn<QString>("timeOfDay");
         QTest::addColumn<QString>("shortDate");
         QTest::addColumn<QString>("hoursMinutes");
-        QTest::newRow("24-hour, colon") << QLocale(QLocale::English, QLocale::UnitedKingdom)
-                                        << "15:45:07" << "13/12/2026" << "07:05";
-        QTest::newRow("24-hour, dot") << QLocale(QLocale::Finnish, QLocale::Finland)
-                                      << "15.45.07" << "13.12.2026" << "07.05";
-        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
-                                << "15:45:07" << "13.12.26" << "07:05";
+        QTest::newRow("24-hour, colon") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "15:45:07"
+                                        << "13/12/2026"
+                                        << "07:05";
+        QTest::newRow("24-hour, dot") << QLocale(QLocale::Finnish, QLocale::Finland) << "15.45.07"
+                                      << "13.12.2026"
+                                      << "07.05";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "15:45:07"
+                                << "13.12.26"
+                                << "07:05";
     }
 
     void followsTheRegionalSettings()
@@ -56,8 +59,8 @@ private slots:
     void noTimeZoneInAnyLocale()
     {
         const QTime time(15, 45, 7);
-        for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
-                                                              QLocale::AnyTerritory)) {
+        for (const QLocale& locale :
+             QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
             const TimeTexts texts(locale);
             const QString text = texts.timeOfDay(time);
             QVERIFY2(!text.contains(QStringLiteral("UTC")) && !text.contains(QStringLiteral("GMT")),

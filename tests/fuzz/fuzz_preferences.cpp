@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!ColorValue::isValid(colors.background) || !ColorValue::isValid(colors.text))
             std::abort();
     } catch (const Preferences::FormatError& error) {
-        if (error.reason().isEmpty())
+        if (error.message().isEmpty())
             std::abort();
     }
     return 0;
