@@ -26,10 +26,14 @@ Form3::Form3(Runtime& runtime)
     Label1 = Design::label(*this, HelpText::helpText(), 120, 1080, 4695, 2055);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Design::setForeground(*Label1, DesignColor::darkGreen);
-    // Disabled, the help text is drawn greyed rather than in its own colour.
+    // Disabled, the help text is drawn greyed rather than in its own colour:
+    // the desktop's disabled grey, darkened enough to be read as a paragraph
+    // on the pale tooltip background.
+    constexpr int readableDarkening = 160;
     QPalette palette = Label1->palette();
-    palette.setColor(QPalette::Disabled, QPalette::WindowText,
-                     QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+    palette.setColor(
+        QPalette::Disabled, QPalette::WindowText,
+        QApplication::palette().color(QPalette::Disabled, QPalette::WindowText).darker(readableDarkening));
     Label1->setPalette(palette);
     Label1->setEnabled(false);
 }
