@@ -9,6 +9,7 @@ export QT_QPA_PLATFORM=xcb
 
 PROGRAM=$1
 WORK=$(mktemp -d)
+chmod 755 "$WORK"
 FAILURES=0
 CASE=""
 PID=""
@@ -16,6 +17,7 @@ PID=""
 cleanup() {
     [ -n "$PID" ] && kill "$PID" 2>/dev/null
     [ -n "${WM:-}" ] && kill "$WM" 2>/dev/null
+    chmod -R u+w "$WORK"
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -58,7 +60,15 @@ start_clock() {
         file:*) cp "${1#file:}" "$DIR/pref.ini" ;;
         *) printf "$1" > "$DIR/pref.ini" ;;
     esac
-    (cd / && exec "$DIR/tesvorclock" 2>"$DIR/stderr") &
+    if [ -n "${RUN_AS:-}" ]; then
+        # A folder that its user cannot write to, holding a pref.ini that it can.
+        chown "$RUN_AS" "$DIR/pref.ini"
+        chmod 555 "$DIR"
+        (cd / && exec setpriv --reuid="$RUN_AS" --regid="$(id -g "$RUN_AS")" --clear-groups \
+            "$DIR/tesvorclock" 2>"$DIR/stderr") &
+    else
+        (cd / && exec "$DIR/tesvorclock" 2>"$DIR/stderr") &
+    fi
     PID=$!
 }
 
@@ -284,6 +294,27 @@ case_reminder_after_the_clock_closed() {
     stop_clock
 }
 
+case_save_into_a_read_only_folder() {
+    CASE=read-only-folder
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "skip  $CASE: needs root to run the program as another user"
+        return
+    fi
+    RUN_AS=nobody open_clock '4210752,255\r\n' || return
+    choose_color "$CLOCK" 130 type_green
+    wait_for 10 has_window "TesvorClock error" || { fail "no error box"; stop_clock; return; }
+    grep -q "Cannot save the preferences file $DIR/pref.ini" "$DIR/stderr" || fail "message: $(cat "$DIR/stderr")"
+    xdotool windowactivate --sync "$(window "TesvorClock error")" key Return
+    wait_for 5 no_window "TesvorClock error" || fail "the error box stayed"
+    has_window TesvorClock || fail "the clock window is gone"
+    display_snapshot "$CLOCK" "$WORK/ticking1.png"
+    sleep 1.5
+    display_snapshot "$CLOCK" "$WORK/ticking2.png"
+    cmp -s "$WORK/ticking1.png" "$WORK/ticking2.png" && fail "the clock stopped ticking"
+    [ "$(cat "$DIR/pref.ini")" = "$(printf '4210752,255\r\n')" ] || fail "pref.ini changed: $(od -c "$DIR/pref.ini")"
+    stop_clock
+}
+
 openbox >/dev/null 2>&1 &
 WM=$!
 wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || { echo "FAIL  openbox did not start"; exit 1; }
@@ -295,6 +326,7 @@ case_bad_preferences one-value '255\r\n' "the second value is missing"
 case_menu_and_single_windows
 case_mode_button
 case_color_commands
+case_save_into_a_read_only_folder
 case_reminder_after_the_clock_closed
 
 if [ "$FAILURES" -eq 0 ]; then
