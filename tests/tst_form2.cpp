@@ -221,11 +221,15 @@ private slots:
         form.Command1_Click();
         desk.runtime->show<Form2>();
         desk.platform.clock.setTime(QTime(7, 30, 1));
-        desk.platform.whileBoxOpen = [&form] {
+        const QPointer<Form2> window(&form);
+        desk.platform.whileBoxOpen = [&form, &window] {
             form.close();
             Desk::settle();
+            QVERIFY(window.isNull());
         };
         form.Timer1_Timer();
+        QVERIFY(window.isNull());
+        QCOMPARE(desk.platform.boxes.size(), 1);
         QVERIFY(!desk.runtime->isLoaded(QStringLiteral("Form2")));
     }
 
