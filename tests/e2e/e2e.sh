@@ -116,6 +116,11 @@ display_snapshot() {
     import -window "$1" -crop 141x21+10+10 +repage png:"$2"
 }
 
+# Whether the display area holds pixels of the colour #RRGGBB.
+display_has_color() {
+    display_snapshot "$1" - | convert png:- -format %c histogram:info:- | grep -qi "$2"
+}
+
 # Whether one of the program's popup menus is open: the window manager
 # does not manage them, so they are the program's override-redirect windows.
 menu_open() {
@@ -145,8 +150,7 @@ case_start_up() {
     [ "$w x $h" = "161 x 62" ] || fail "client area $w x $h"
     sleep 1.5
     [ "$(pixel "$CLOCK" 12 12)" = "#00FF00" ] || fail "display background $(pixel "$CLOCK" 12 12)"
-    import -window "$CLOCK" -crop 141x21+10+10 +repage png:- | convert png:- -format %c histogram:info:- \
-        | grep -qi '#0000FF' || fail "no blue digits"
+    display_has_color "$CLOCK" '#0000FF' || fail "no blue digits"
     stop_clock
 }
 
@@ -262,8 +266,7 @@ case_color_commands() {
     CASE=colour-restart
     open_clock "file:$WORK/colour-commands/pref.ini" || return
     sleep 1.5
-    import -window "$CLOCK" -crop 141x21+10+10 +repage png:- | convert png:- -format %c histogram:info:- \
-        | grep -qi '#00FF00' || fail "no green digits after a restart"
+    display_has_color "$CLOCK" '#00FF00' || fail "no green digits after a restart"
     stop_clock
 }
 
