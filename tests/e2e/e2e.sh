@@ -143,6 +143,17 @@ menu_command() {
     xdotool key "$2"
 }
 
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$(window "$1")" ]; }
+
+# open_from_menu KEY TITLE ROUND: chooses a menu item by its access key;
+# the window it shows must be visible and active. Waiting for that also
+# lets the window manager finish with it before the next click.
+open_from_menu() {
+    menu_command "$CLOCK" "$1"
+    wait_for 5 has_window "$2" || fail "no window '$2' (round $3)"
+    wait_for 5 is_active "$2" || fail "window '$2' is not active (round $3)"
+}
+
 case_start_up() {
     CASE=start-up
     open_clock '65280,16711680\r\n' || return
@@ -173,12 +184,9 @@ case_menu_and_single_windows() {
     CASE=menu
     open_clock '4210752,255\r\n' || return
     for round in 1 2; do
-        menu_command "$CLOCK" h
-        wait_for 5 has_window " Help " || fail "no Help window (round $round)"
-        menu_command "$CLOCK" a
-        wait_for 5 has_window " About TesvorClock ..." || fail "no About window (round $round)"
-        menu_command "$CLOCK" e
-        wait_for 5 has_window " Tesvor" || fail "no reminder window (round $round)"
+        open_from_menu h " Help " "$round"
+        open_from_menu a " About TesvorClock ..." "$round"
+        open_from_menu e " Tesvor" "$round"
     done
     for title in " Help " " About TesvorClock ..." " Tesvor"; do
         [ "$(window_count "$title")" -eq 1 ] || fail "$(window_count "$title") windows titled '$title'"
@@ -198,8 +206,7 @@ case_menu_and_single_windows() {
     # Closed and chosen again, the About window opens at its place again.
     wmctrl -c " About TesvorClock ..." -F
     wait_for 5 no_window " About TesvorClock ..." || fail "About window did not close"
-    menu_command "$CLOCK" a
-    wait_for 5 has_window " About TesvorClock ..." || fail "no About window after closing it"
+    open_from_menu a " About TesvorClock ..." "after closing it"
     read -r x y w h <<<"$(client_geometry "$(window " About TesvorClock ...")")"
     [ "$x $y" = "156 129" ] || fail "reopened About window at $x $y"
 
@@ -289,7 +296,7 @@ case_reminder_after_the_clock_closed() {
     wait_for 5 no_window TesvorClock || fail "the clock window did not close"
     wait_for 70 has_window "Reminder !!" || { fail "no reminder box"; stop_clock; return; }
     kill -0 "$PID" 2>/dev/null || fail "the program ended before the box was dismissed"
-    [ "$(xdotool getactivewindow)" = "$(window "Reminder !!")" ] || fail "the reminder box is not the active window"
+    is_active "Reminder !!" || fail "the reminder box is not the active window"
     xdotool windowactivate --sync "$(window "Reminder !!")" key Return
     local status
     status=$(exit_status 10)
@@ -320,7 +327,20 @@ case_save_into_a_read_only_folder() {
 
 openbox >/dev/null 2>&1 &
 WM=$!
-wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || { echo "FAIL  openbox did not start"; exit 1; }
+# openbox announces itself before it handles map requests, and a window
+# that asks to be mapped in between is never shown: wait until a probe
+# window really gets mapped.
+wm_maps_windows() {
+    xmessage -title "window manager probe" probe &
+    local probe=$!
+    wait_for 2 has_window "window manager probe"
+    local mapped=$?
+    kill "$probe" 2>/dev/null
+    wait "$probe" 2>/dev/null
+    return $mapped
+}
+wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK && wait_for 20 wm_maps_windows \
+    || { echo "FAIL  openbox did not start"; exit 1; }
 
 case_start_up
 case_bad_preferences missing-file "" "the file does not exist"
