@@ -3,10 +3,23 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-dejavu-core fonts-liberation2)
+# What building and running the clock needs; libcanberra with its
+# PulseAudio backend and the freedesktop sound theme make the beep heard.
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev libcanberra-dev libcanberra-pulse
+    sound-theme-freedesktop fonts-dejavu-core fonts-liberation2)
 # A real X server, a window manager and the tools that drive the program
 # from outside; clang for the sanitizers' runtime and the fuzzer.
 TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl x11-utils imagemagick clang libclang-rt-14-dev)
+# The real desktop components the end-to-end tests start privately: fonts
+# of the scripts that locales write their times in, the accessibility bus,
+# a sound server, a Wayland compositor with XWayland, a second window
+# manager, and the validators of the desktop entry and its metadata.
+TEST_PACKAGES+=(fonts-noto-cjk fonts-noto-core fonts-thai-tlwg
+    dbus dbus-x11 at-spi2-core python3-pyatspi
+    pulseaudio pulseaudio-utils
+    weston xwayland qt6-wayland
+    mutter
+    desktop-file-utils appstream)
 
 # Installs the packages that are missing: with apt-get as root, otherwise
 # it names the command to run and stops.
@@ -31,6 +44,9 @@ ensure_packages() {
 build() {
     local dir="$ROOT/$1"
     shift
-    cmake -S "$ROOT" -B "$dir" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
+    local launcher=()
+    # Rebuilds of the several build trees share one compiler cache where there is one.
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache) && export CCACHE_BASEDIR="$ROOT"
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)"
 }

@@ -1,158 +1,8 @@
 #!/bin/bash
-# End-to-end cases: the built program in a folder of its own, on the X
-# server this script is started under, with openbox as window manager,
-# driven only from outside with xdotool, wmctrl and xwininfo.
+# End-to-end cases of the clock, the colour commands, the menu's windows and
+# the reminder, under openbox.
 # usage: e2e.sh PATH/TO/tesvorclock
-set -u
-# The cases need the real X server that xvfb-run started.
-export QT_QPA_PLATFORM=xcb
-
-PROGRAM=$1
-WORK=$(mktemp -d)
-chmod 755 "$WORK"
-FAILURES=0
-CASE=""
-PID=""
-
-cleanup() {
-    [ -n "$PID" ] && kill "$PID" 2>/dev/null
-    [ -n "${WM:-}" ] && kill "$WM" 2>/dev/null
-    chmod -R u+w "$WORK"
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL  $CASE: $*"
-    wmctrl -l
-    for id in $(xdotool search --name TesvorClock); do xwininfo -id $id | grep -E 'xwininfo|Map State'; done
-    FAILURES=$((FAILURES + 1))
-}
-
-# wait_for SECONDS COMMAND...: retries the command until it succeeds.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -ge $deadline ] && return 1
-        sleep 0.2
-    done
-}
-
-# The visible windows whose title is exactly $1, one id a line.
-windows_titled() {
-    xdotool search --onlyvisible --name "^$(printf '%s' "$1" | sed 's/[].[*^$()+?{}|\\]/\\&/g')\$" 2>/dev/null
-}
-window() { windows_titled "$1" | head -1; }
-window_count() { windows_titled "$1" | wc -l; }
-has_window() { [ -n "$(window "$1")" ]; }
-no_window() { [ -z "$(window "$1")" ]; }
-
-# start_clock PREFERENCES: copies the program into a folder of its own with
-# a pref.ini made by printf from PREFERENCES, copied from the file after
-# "file:", or none when empty; starts it from another current directory.
-start_clock() {
-    DIR="$WORK/$CASE"
-    mkdir -p "$DIR"
-    cp "$PROGRAM" "$DIR/tesvorclock"
-    case "$1" in
-        "") ;;
-        file:*) cp "${1#file:}" "$DIR/pref.ini" ;;
-        *) printf "$1" > "$DIR/pref.ini" ;;
-    esac
-    if [ -n "${RUN_AS:-}" ]; then
-        # A folder that its user cannot write to, holding a pref.ini that it can.
-        chown "$RUN_AS" "$DIR/pref.ini"
-        chmod 555 "$DIR"
-        (cd / && exec setpriv --reuid="$RUN_AS" --regid="$(id -g "$RUN_AS")" --clear-groups \
-            "$DIR/tesvorclock" 2>"$DIR/stderr") &
-    else
-        (cd / && exec "$DIR/tesvorclock" 2>"$DIR/stderr") &
-    fi
-    PID=$!
-}
-
-# open_clock PREFERENCES: starts the program and waits for its clock window.
-open_clock() {
-    start_clock "$1"
-    if ! wait_for 30 has_window TesvorClock; then
-        fail "no clock window: $(cat "$DIR/stderr")"
-        stop_clock
-        return 1
-    fi
-    CLOCK=$(window TesvorClock)
-}
-
-# Ends the program if it still runs and checks that it is gone.
-stop_clock() {
-    if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then
-        kill "$PID"
-        wait "$PID" 2>/dev/null
-    fi
-    PID=""
-}
-
-# exit_status SECONDS: waits for the program to end and prints its status.
-exit_status() {
-    wait_for "$1" bash -c "! kill -0 $PID" || { echo "running"; return; }
-    wait "$PID"
-    echo $?
-    PID=""
-}
-
-in_taskbar() {
-    ! xprop -id "$(window "$1")" _NET_WM_WINDOW_TYPE | grep -q UTILITY
-}
-
-client_geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width/{w=$NF} /Height/{h=$NF} END{print x, y, w, h}'; }
-
-# The colour of one pixel of a window, as #RRGGBB.
-pixel() {
-    import -window "$1" png:- | convert png:- -format "%[hex:p{$2,$3}]" info:- | cut -c1-6 | sed 's/^/#/'
-}
-
-# The display area of the clock window as a picture, to compare over time.
-display_snapshot() {
-    import -window "$1" -crop 141x21+10+10 +repage png:"$2"
-}
-
-# Whether the display area holds pixels of the colour #RRGGBB.
-display_has_color() {
-    display_snapshot "$1" - | convert png:- -format %c histogram:info:- | grep -qi "$2"
-}
-
-# Whether one of the program's popup menus is open: the window manager
-# does not manage them, so they are the program's override-redirect windows.
-menu_open() {
-    local id
-    for id in $(xdotool search --onlyvisible --classname tesvorclock 2>/dev/null); do
-        xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && return 0
-    done
-    return 1
-}
-
-right_click_display() {
-    xdotool windowactivate --sync "$1" windowraise "$1"
-    sleep 0.2
-    xdotool mousemove --window "$1" 80 20 click 3
-    wait_for 5 menu_open || fail "no menu after a right click"
-}
-
-menu_command() {
-    right_click_display "$1"
-    xdotool key "$2"
-}
-
-is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$(window "$1")" ]; }
-
-# open_from_menu KEY TITLE ROUND: chooses a menu item by its access key;
-# the window it shows must be visible and active. Waiting for that also
-# lets the window manager finish with it before the next click.
-open_from_menu() {
-    menu_command "$CLOCK" "$1"
-    wait_for 5 has_window "$2" || fail "no window '$2' (round $3)"
-    wait_for 5 is_active "$2" || fail "window '$2' is not active (round $3)"
-}
+source "$(dirname "$0")/lib.sh"
 
 case_start_up() {
     CASE=start-up
@@ -325,23 +175,7 @@ case_save_into_a_read_only_folder() {
     stop_clock
 }
 
-openbox >/dev/null 2>&1 &
-WM=$!
-# openbox announces itself before it handles map requests, and a window
-# that asks to be mapped in between is never shown: wait until a probe
-# window really gets mapped.
-wm_maps_windows() {
-    xmessage -title "window manager probe" probe &
-    local probe=$!
-    wait_for 2 has_window "window manager probe"
-    local mapped=$?
-    kill "$probe" 2>/dev/null
-    wait "$probe" 2>/dev/null
-    return $mapped
-}
-wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK && wait_for 20 wm_maps_windows \
-    || { echo "FAIL  openbox did not start"; exit 1; }
-
+start_openbox
 case_start_up
 case_bad_preferences missing-file "" "the file does not exist"
 case_bad_preferences broken-file 'abc,255\r\n' '"abc" is not a whole number'
@@ -352,9 +186,4 @@ case_color_commands
 case_save_into_a_read_only_folder
 case_reminder_after_the_clock_closed
 
-if [ "$FAILURES" -eq 0 ]; then
-    echo "end-to-end: all cases passed"
-else
-    echo "end-to-end: $FAILURES failures"
-    exit 1
-fi
+finish
