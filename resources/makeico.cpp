@@ -1,4 +1,5 @@
-// Build tool: packs the XPM drawings of one picture into a 16-colour .ico.
+// Build tool: packs the XPM drawings of one picture into a 16-colour .ico,
+// or enlarges the fitting drawing into a PNG icon for the desktop's theme.
 // Fails on any colour outside the standard 16-colour palette.
 
 #include <QFile>
@@ -8,6 +9,9 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -39,7 +43,7 @@ int paletteIndex(QRgb pixel)
 
 // A bitmap entry of the icon file: header, palette, 4-bit pixels and the
 // 1-bit transparency mask, rows bottom-up and padded to 4 bytes.
-bool bitmapEntry(const QImage& image, QByteArray& out)
+void bitmapEntry(const QImage& image, QByteArray& out)
 {
     const int size = image.width();
     put32(out, 40);
@@ -64,37 +68,48 @@ bool bitmapEntry(const QImage& image, QByteArray& out)
                 continue;
             }
             const int index = paletteIndex(pixel);
-            if (index < 0) {
-                std::fprintf(stderr, "makeico: colour #%06x at %d,%d is not one of the 16 colours\n",
-                             pixel & 0xFFFFFF, x, y);
-                return false;
-            }
             char& byte = pixels[row * pixelStride + x / 2];
             byte = char(byte | (x % 2 ? index : index << 4));
         }
     }
     out.append(pixels);
     out.append(mask);
+}
+
+// A square drawing in the 16 colours, transparent pixels allowed.
+std::optional<QImage> loadDrawing(const char* path)
+{
+    QImage image(QString::fromLocal8Bit(path), "XPM");
+    if (image.isNull() || image.width() != image.height()) {
+        std::fprintf(stderr, "makeico: %s is no square XPM picture\n", path);
+        return std::nullopt;
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) != 0 && paletteIndex(pixel) < 0) {
+                std::fprintf(stderr, "makeico: colour #%06x at %d,%d of %s is not one of the 16 colours\n",
+                             pixel & 0xFFFFFF, x, y, path);
+                return std::nullopt;
+            }
+        }
+    }
+    return image;
+}
+
+bool writeFile(const char* path, const QByteArray& content)
+{
+    QFile out(QString::fromLocal8Bit(path));
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size()) {
+        std::fprintf(stderr, "makeico: cannot write %s\n", path);
+        return false;
+    }
     return true;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+bool writeIco(const char* path, const QList<QImage>& images)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: makeico OUT.ico PICTURE.xpm...\n");
-        return 2;
-    }
-    QList<QImage> images;
-    for (int i = 2; i < argc; ++i) {
-        QImage image(QString::fromLocal8Bit(argv[i]), "XPM");
-        if (image.isNull() || image.width() != image.height()) {
-            std::fprintf(stderr, "makeico: %s is no square XPM picture\n", argv[i]);
-            return 1;
-        }
-        images.append(image.convertToFormat(QImage::Format_ARGB32));
-    }
     QByteArray entries;
     QByteArray directory;
     put16(directory, 0);
@@ -103,8 +118,7 @@ int main(int argc, char* argv[])
     quint32 offset = 6 + 16 * quint32(images.size());
     for (const QImage& image : images) {
         QByteArray entry;
-        if (!bitmapEntry(image, entry))
-            return 1;
+        bitmapEntry(image, entry);
         directory.append(char(image.width()));
         directory.append(char(image.height()));
         directory.append(char(16));
@@ -116,11 +130,60 @@ int main(int argc, char* argv[])
         offset += quint32(entry.size());
         entries.append(entry);
     }
-    QFile out(QString::fromLocal8Bit(argv[1]));
-    if (!out.open(QIODevice::WriteOnly)
-        || out.write(directory + entries) != directory.size() + entries.size()) {
-        std::fprintf(stderr, "makeico: cannot write %s\n", argv[1]);
-        return 1;
+    return writeFile(path, directory + entries);
+}
+
+// Each pixel becomes a square of factor x factor pixels of its colour: the
+// pixel art stays sharp, with no blended colours at its edges.
+QImage enlarged(const QImage& image, int factor)
+{
+    QImage result(image.size() * factor, QImage::Format_ARGB32);
+    for (int y = 0; y < result.height(); ++y) {
+        for (int x = 0; x < result.width(); ++x)
+            result.setPixel(x, y, image.pixel(x / factor, y / factor));
     }
-    return 0;
+    return result;
+}
+
+// The icon of the given size from the largest drawing that fits it a whole
+// number of times.
+bool writePng(const char* path, int size, const QList<QImage>& images)
+{
+    const QImage* best = nullptr;
+    for (const QImage& image : images) {
+        if (size % image.width() == 0 && (!best || image.width() > best->width()))
+            best = &image;
+    }
+    if (!best) {
+        std::fprintf(stderr, "makeico: no drawing fits %d pixels a whole number of times\n", size);
+        return false;
+    }
+    if (!enlarged(*best, size / best->width()).save(QString::fromLocal8Bit(path), "PNG")) {
+        std::fprintf(stderr, "makeico: cannot write %s\n", path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const bool png = argc > 1 && std::strcmp(argv[1], "--png") == 0;
+    const int firstDrawing = png ? 4 : 2;
+    const int size = png && argc > 2 ? std::atoi(argv[2]) : 0;
+    if (argc <= firstDrawing || (png && size <= 0)) {
+        std::fprintf(stderr, "usage: makeico OUT.ico PICTURE.xpm...\n"
+                             "       makeico --png SIZE OUT.png PICTURE.xpm...\n");
+        return 2;
+    }
+    QList<QImage> images;
+    for (int i = firstDrawing; i < argc; ++i) {
+        const std::optional<QImage> image = loadDrawing(argv[i]);
+        if (!image)
+            return 1;
+        images.append(*image);
+    }
+    const char* out = argv[firstDrawing - 1];
+    return (png ? writePng(out, size, images) : writeIco(out, images)) ? 0 : 1;
 }

@@ -1,0 +1,38 @@
+# The program as a desktop application: its menu entry, the clock picture as
+# its icon in the hicolor theme and its AppStream metadata. scripts/install
+# puts them into the user's folders; cmake --install puts them into a prefix.
+include(GNUInstallDirs)
+set(TESVOR_PROGRAM_DIR "${CMAKE_INSTALL_LIBEXECDIR}/tesvorclock" CACHE STRING
+    "Folder of the installed program, relative to the prefix; pref.ini goes beside the program")
+set(app_id org.example.tesvorclock)
+
+# The icon sizes of the theme, each an enlargement of the 16 or 32 pixel
+# drawing by a whole factor.
+file(GLOB clock_drawings ${CMAKE_CURRENT_SOURCE_DIR}/resources/xpm/clock-*.xpm)
+set(desktop_icons)
+foreach(size 16 32 48 64 128)
+    set(icon ${CMAKE_CURRENT_BINARY_DIR}/icons/tesvorclock-${size}.png)
+    add_custom_command(
+        OUTPUT ${icon}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons
+        COMMAND makeico --png ${size} ${icon} ${clock_drawings}
+        DEPENDS makeico ${clock_drawings}
+        COMMENT "Drawing the ${size} pixel application icon"
+        VERBATIM)
+    list(APPEND desktop_icons ${icon})
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME tesvorclock.png)
+endforeach()
+add_custom_target(desktopicons ALL DEPENDS ${desktop_icons})
+
+install(TARGETS tesvorclock DESTINATION ${TESVOR_PROGRAM_DIR})
+# The entry names the program by its absolute path, known once the prefix is.
+install(CODE "
+    set(program_dir [[${TESVOR_PROGRAM_DIR}]])
+    cmake_path(ABSOLUTE_PATH program_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\")
+    set(PROGRAM \"\${program_dir}/tesvorclock\")
+    set(OUTPUT [[${CMAKE_CURRENT_BINARY_DIR}/${app_id}.desktop]])
+    include([[${CMAKE_CURRENT_SOURCE_DIR}/resources/desktopentry.cmake]])
+")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES resources/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
