@@ -13,13 +13,14 @@ TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl x11-utils imagemagick clang lib
 # The real desktop components the end-to-end tests start privately: fonts
 # of the scripts that locales write their times in, the accessibility bus,
 # a sound server, a Wayland compositor with XWayland, a second window
-# manager, and the validators of the desktop entry and its metadata.
+# manager, the validators of the desktop entry and its metadata, a launcher
+# of desktop entries and the icon cache tool.
 TEST_PACKAGES+=(fonts-noto-cjk fonts-noto-core fonts-thai-tlwg
     dbus dbus-x11 at-spi2-core python3-pyatspi
     pulseaudio pulseaudio-utils
     weston xwayland qt6-wayland
     mutter
-    desktop-file-utils appstream)
+    desktop-file-utils appstream libglib2.0-bin libgtk-3-bin)
 
 # Installs the packages that are missing: with apt-get as root, otherwise
 # it names the command to run and stops.

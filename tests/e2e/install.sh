@@ -1,0 +1,186 @@
+#!/bin/bash
+# scripts/install and cmake --install with HOME and the XDG folders in a
+# scratch folder: every file in its place and valid, the clock started
+# through its menu entry, a changed pref.ini kept, and nothing but pref.ini
+# left after an uninstall.
+# usage: install.sh PATH/TO/BUILD/tesvorclock
+source "$(dirname "$0")/lib.sh"
+
+SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD=$(dirname "$PROGRAM")
+APP_ID=org.example.tesvorclock
+# Blanks, quotes and a dollar in the path: the entry's Exec must quote them.
+USER_DIR="$WORK/a user's \"files\" \$HOME"
+# The window manager and the session keep their own files in HOME.
+export HOME="$WORK/home"
+export XDG_DATA_HOME="$USER_DIR/data"
+export XDG_CONFIG_HOME="$USER_DIR/config"
+DATA=$XDG_DATA_HOME
+ENTRY="$DATA/applications/$APP_ID.desktop"
+AUTOSTART="$XDG_CONFIG_HOME/autostart/$APP_ID.desktop"
+METAINFO="$DATA/metainfo/$APP_ID.metainfo.xml"
+PREFERENCES="$DATA/tesvorclock/pref.ini"
+# Each icon size with the drawing it enlarges.
+ICONS=(16:16 32:32 48:16 64:32 128:32)
+
+run_install() { "$SOURCE/scripts/install" "$@" >"$WORK/output" 2>&1; }
+
+# The files under a folder, one relative path a line, sorted.
+files_under() { (cd "$1" && find . -type f | sed 's|^\./||' | sort); }
+
+expect_files() {
+    local root=$1 expected=$2 actual
+    actual=$(files_under "$root")
+    [ "$actual" = "$expected" ] || fail "files under $root:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"
+}
+
+icon_path() { echo "icons/hicolor/$1x$1/apps/tesvorclock.png"; }
+
+installed_files() {
+    local entry
+    for entry in "${ICONS[@]}"; do echo "data/$(icon_path "${entry%%:*}")"; done
+    printf '%s\n' "config/autostart/$APP_ID.desktop" "data/applications/$APP_ID.desktop" \
+        "data/metainfo/$APP_ID.metainfo.xml" data/tesvorclock/pref.ini data/tesvorclock/tesvorclock
+}
+
+# Desktop entries and metadata pass their validators without a remark.
+validate() {
+    local entry remarks
+    for entry in "$@"; do
+        remarks=$(desktop-file-validate "$entry" 2>&1) && [ -z "$remarks" ] \
+            || fail "desktop-file-validate $entry: $remarks"
+    done
+}
+
+validate_metainfo() {
+    local remarks
+    remarks=$(appstreamcli validate --no-net --pedantic "$1" 2>&1) && ! grep -q '^[EWIP]:' <<<"$remarks" \
+        || fail "appstreamcli validate $1: $remarks"
+}
+
+# Each icon is its drawing enlarged pixel for pixel, as ImageMagick samples it.
+check_icons() {
+    local root=$1 entry size drawing differing
+    for entry in "${ICONS[@]}"; do
+        size=${entry%%:*}
+        drawing=${entry##*:}
+        convert "$SOURCE/resources/xpm/clock-$drawing.xpm" -sample "${size}x$size" "png32:$WORK/expected.png"
+        differing=$(compare -metric AE "$root/$(icon_path "$size")" "$WORK/expected.png" null: 2>&1)
+        [ "$differing" = 0 ] || fail "$size pixel icon: $differing pixels differ from the $drawing pixel drawing"
+    done
+}
+
+value_of() { sed -n "s/^$1=//p" "$ENTRY"; }
+
+# The process that runs the installed program.
+installed_clock_pid() {
+    local pid
+    for pid in $(pgrep -x tesvorclock); do
+        [ "$(readlink "/proc/$pid/exe")" = "$DATA/tesvorclock/tesvorclock" ] && echo "$pid"
+    done
+}
+
+case_install() {
+    CASE=install
+    run_install --build-dir "$BUILD" --autostart || fail "install failed: $(cat "$WORK/output")"
+    expect_files "$USER_DIR" "$(installed_files | sort)"
+    local file
+    for file in $(cd "$USER_DIR" && installed_files | sed 's|^[^/]*/||'); do
+        grep -qF "/$file" "$WORK/output" || fail "the output does not name $file"
+    done
+    cmp -s "$PROGRAM" "$DATA/tesvorclock/tesvorclock" && [ -x "$DATA/tesvorclock/tesvorclock" ] \
+        || fail "the installed program is not the built one"
+    cmp -s "$PREFERENCES" <(printf '4210752,255\r\n') || fail "pref.ini: $(od -c "$PREFERENCES")"
+    for line in Type=Application 'Categories=Utility;Clock;' Icon=tesvorclock; do
+        grep -qxF "$line" "$ENTRY" || fail "the entry lacks $line"
+    done
+    [ -n "$(value_of Comment)" ] || fail "the entry has no comment"
+    cmp -s "$ENTRY" "$AUTOSTART" || fail "the autostart entry differs from the menu entry"
+    validate "$ENTRY" "$AUTOSTART"
+    validate_metainfo "$METAINFO"
+    grep -qF "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$METAINFO" \
+        || fail "the metadata does not launch the entry"
+    check_icons "$DATA"
+}
+
+case_start_from_menu() {
+    CASE=start-from-menu
+    (cd / && gio launch "$ENTRY") || fail "gio launch failed"
+    wait_for 30 has_window TesvorClock || { fail "no clock window"; return; }
+    PID=$(installed_clock_pid)
+    [ -n "$PID" ] || fail "the clock window is not the installed program's"
+    local class
+    class=$(xprop -id "$(window TesvorClock)" WM_CLASS | sed 's/.*, "\(.*\)"$/\1/')
+    [ "$class" = "$(value_of StartupWMClass)" ] || fail "WM_CLASS $class, StartupWMClass $(value_of StartupWMClass)"
+    stop_clock
+}
+
+case_reinstall_keeps_preferences() {
+    CASE=reinstall
+    printf '65280,16711680\r\n' >"$PREFERENCES"
+    run_install --build-dir "$BUILD" || fail "install failed: $(cat "$WORK/output")"
+    cmp -s "$PREFERENCES" <(printf '65280,16711680\r\n') || fail "pref.ini changed: $(od -c "$PREFERENCES")"
+    expect_files "$USER_DIR" "$(installed_files | sort)"
+}
+
+case_uninstall() {
+    CASE=uninstall
+    run_install --uninstall || fail "uninstall failed: $(cat "$WORK/output")"
+    local left
+    left=$(find "$DATA" "$XDG_CONFIG_HOME" -mindepth 1 | sort | tr '\n' ' ')
+    [ "$left" = "$DATA/tesvorclock $PREFERENCES " ] || fail "left behind: $left"
+    cmp -s "$PREFERENCES" <(printf '65280,16711680\r\n') || fail "pref.ini changed: $(od -c "$PREFERENCES")"
+}
+
+# Without XDG folders the defaults under HOME; caches that are there, here
+# with another program's icon, are refreshed; a purge takes pref.ini too.
+case_defaults_caches_and_purge() {
+    CASE=defaults
+    local home="$WORK/defaults" hicolor other=.local/share/icons/hicolor/16x16/apps/other.png
+    hicolor="$home/.local/share/icons/hicolor"
+    mkdir -p "$(dirname "$home/$other")" "$home/.local/share/applications"
+    cp "$BUILD/icons/tesvorclock-16.png" "$home/$other"
+    gtk-update-icon-cache -q -f -t "$hicolor" && update-desktop-database "$home/.local/share/applications" \
+        || { fail "cannot make the caches"; return; }
+    HOME=$home XDG_DATA_HOME= XDG_CONFIG_HOME= run_install --build-dir "$BUILD" \
+        || fail "install failed: $(cat "$WORK/output")"
+    [ -e "$home/.local/share/tesvorclock/tesvorclock" ] && [ -e "$home/.local/share/applications/$APP_ID.desktop" ] \
+        || fail "not installed under ~/.local/share: $(cat "$WORK/output")"
+    grep -aq tesvorclock "$hicolor/icon-theme.cache" || fail "the icon cache does not list the icon"
+    HOME=$home XDG_DATA_HOME= XDG_CONFIG_HOME= run_install --uninstall --purge \
+        || fail "uninstall failed: $(cat "$WORK/output")"
+    grep -aq tesvorclock "$hicolor/icon-theme.cache" && fail "the icon cache still lists the icon"
+    expect_files "$home" "$(printf '%s\n' .local/share/applications/mimeinfo.cache "$other" \
+        .local/share/icons/hicolor/icon-theme.cache | sort)"
+}
+
+# A package's files: the same entry, icons and metadata, the program in a
+# folder of its own, and no pref.ini.
+case_cmake_install() {
+    CASE=cmake-install
+    local root="$WORK/package"
+    DESTDIR=$root cmake --install "$BUILD" --prefix /usr >"$WORK/output" 2>&1 \
+        || { fail "cmake --install failed: $(cat "$WORK/output")"; return; }
+    local entry
+    expect_files "$root" "$({
+        for entry in "${ICONS[@]}"; do echo "usr/share/$(icon_path "${entry%%:*}")"; done
+        printf '%s\n' usr/libexec/tesvorclock/tesvorclock "usr/share/applications/$APP_ID.desktop" \
+            "usr/share/metainfo/$APP_ID.metainfo.xml"
+    } | sort)"
+    check_icons "$root/usr/share"
+    grep -qxF 'Exec="/usr/libexec/tesvorclock/tesvorclock"' "$root/usr/share/applications/$APP_ID.desktop" \
+        || fail "package entry: $(grep Exec "$root/usr/share/applications/$APP_ID.desktop")"
+    validate "$root/usr/share/applications/$APP_ID.desktop"
+    local remarks
+    remarks=$(appstreamcli validate-tree --no-net --pedantic "$root" 2>&1) && ! grep -q '^[EWIP]:' <<<"$remarks" \
+        || fail "appstreamcli validate-tree: $remarks"
+}
+
+start_openbox
+case_install
+case_start_from_menu
+case_reinstall_keeps_preferences
+case_uninstall
+case_defaults_caches_and_purge
+case_cmake_install
+finish
