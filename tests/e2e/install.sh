@@ -43,19 +43,11 @@ installed_files() {
         "data/metainfo/$APP_ID.metainfo.xml" data/tesvorclock/pref.ini data/tesvorclock/tesvorclock
 }
 
-# Desktop entries and metadata pass their validators without a remark.
-validate() {
-    local entry remarks
-    for entry in "$@"; do
-        remarks=$(desktop-file-validate "$entry" 2>&1) && [ -z "$remarks" ] \
-            || fail "desktop-file-validate $entry: $remarks"
-    done
-}
-
-validate_metainfo() {
+# validates VALIDATOR...: it passes without a remark, not even a hint.
+validates() {
     local remarks
-    remarks=$(appstreamcli validate --no-net --pedantic "$1" 2>&1) && ! grep -q '^[EWIP]:' <<<"$remarks" \
-        || fail "appstreamcli validate $1: $remarks"
+    remarks=$("$@" 2>&1) && ! grep -qE '^[EWIP]:|: (error|warning|hint):' <<<"$remarks" \
+        || fail "$*: $remarks"
 }
 
 # Each icon is its drawing enlarged pixel for pixel, as ImageMagick samples it.
@@ -96,8 +88,9 @@ case_install() {
     done
     [ -n "$(value_of Comment)" ] || fail "the entry has no comment"
     cmp -s "$ENTRY" "$AUTOSTART" || fail "the autostart entry differs from the menu entry"
-    validate "$ENTRY" "$AUTOSTART"
-    validate_metainfo "$METAINFO"
+    validates desktop-file-validate "$ENTRY"
+    validates desktop-file-validate "$AUTOSTART"
+    validates appstreamcli validate --no-net --pedantic "$METAINFO"
     grep -qF "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$METAINFO" \
         || fail "the metadata does not launch the entry"
     check_icons "$DATA"
@@ -142,12 +135,12 @@ case_defaults_caches_and_purge() {
     cp "$BUILD/icons/tesvorclock-16.png" "$home/$other"
     gtk-update-icon-cache -q -f -t "$hicolor" && update-desktop-database "$home/.local/share/applications" \
         || { fail "cannot make the caches"; return; }
-    HOME=$home XDG_DATA_HOME= XDG_CONFIG_HOME= run_install --build-dir "$BUILD" \
+    HOME=$home XDG_DATA_HOME='' XDG_CONFIG_HOME='' run_install --build-dir "$BUILD" \
         || fail "install failed: $(cat "$WORK/output")"
     [ -e "$home/.local/share/tesvorclock/tesvorclock" ] && [ -e "$home/.local/share/applications/$APP_ID.desktop" ] \
         || fail "not installed under ~/.local/share: $(cat "$WORK/output")"
     grep -aq tesvorclock "$hicolor/icon-theme.cache" || fail "the icon cache does not list the icon"
-    HOME=$home XDG_DATA_HOME= XDG_CONFIG_HOME= run_install --uninstall --purge \
+    HOME=$home XDG_DATA_HOME='' XDG_CONFIG_HOME='' run_install --uninstall --purge \
         || fail "uninstall failed: $(cat "$WORK/output")"
     grep -aq tesvorclock "$hicolor/icon-theme.cache" && fail "the icon cache still lists the icon"
     expect_files "$home" "$(printf '%s\n' .local/share/applications/mimeinfo.cache "$other" \
@@ -170,10 +163,8 @@ case_cmake_install() {
     check_icons "$root/usr/share"
     grep -qxF 'Exec="/usr/libexec/tesvorclock/tesvorclock"' "$root/usr/share/applications/$APP_ID.desktop" \
         || fail "package entry: $(grep Exec "$root/usr/share/applications/$APP_ID.desktop")"
-    validate "$root/usr/share/applications/$APP_ID.desktop"
-    local remarks
-    remarks=$(appstreamcli validate-tree --no-net --pedantic "$root" 2>&1) && ! grep -q '^[EWIP]:' <<<"$remarks" \
-        || fail "appstreamcli validate-tree: $remarks"
+    validates desktop-file-validate "$root/usr/share/applications/$APP_ID.desktop"
+    validates appstreamcli validate-tree --no-net --pedantic "$root"
 }
 
 start_openbox
