@@ -94,6 +94,7 @@ case_install() {
     grep -qF "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$METAINFO" \
         || fail "the metadata does not launch the entry"
     check_icons "$DATA"
+    grep -v '^Exec=' "$ENTRY" >"$WORK/entry-without-exec"
 }
 
 case_start_from_menu() {
@@ -163,6 +164,10 @@ case_cmake_install() {
     check_icons "$root/usr/share"
     grep -qxF 'Exec="/usr/libexec/tesvorclock/tesvorclock"' "$root/usr/share/applications/$APP_ID.desktop" \
         || fail "package entry: $(grep Exec "$root/usr/share/applications/$APP_ID.desktop")"
+    grep -v '^Exec=' "$root/usr/share/applications/$APP_ID.desktop" | cmp -s - "$WORK/entry-without-exec" \
+        || fail "the package's entry differs from the user's in more than Exec"
+    cmp -s "$root/usr/share/metainfo/$APP_ID.metainfo.xml" "$SOURCE/resources/$APP_ID.metainfo.xml" \
+        || fail "the package's metadata differs"
     validates desktop-file-validate "$root/usr/share/applications/$APP_ID.desktop"
     validates appstreamcli validate-tree --no-net --pedantic "$root"
 }
