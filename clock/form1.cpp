@@ -1,6 +1,7 @@
 #include "clock/form1.h"
 
 #include "app/designcolors.h"
+#include "app/graphicalbutton.h"
 #include "app/runtime.h"
 #include "clock/preferences.h"
 #include "info/form3.h"
@@ -66,7 +67,7 @@ void Form1::buildDisplay()
 QPushButton* Form1::buildButton(const QString& caption, const QString& tooltip, int left, int width,
                                 qint32 face)
 {
-    auto* button = new QPushButton(caption, this);
+    auto* button = new GraphicalButton(caption, this);
     Design::place(*button, left, buttonTop, width, buttonHeight);
     button->setToolTip(tooltip);
     button->setAutoDefault(false);

@@ -2,6 +2,7 @@
 
 #include "app/colorvalue.h"
 #include "app/designcolors.h"
+#include "app/graphicalbutton.h"
 #include "app/runtime.h"
 #include "resources/pictures.h"
 
@@ -71,7 +72,7 @@ void Form2::buildTexts()
 
 QPushButton* Form2::buildPictureButton(const QIcon& picture, int left, int top, int width, int height)
 {
-    auto* button = new QPushButton(this);
+    auto* button = new GraphicalButton(QString(), this);
     Design::place(*button, left, top, width, height);
     button->setIcon(picture);
     button->setIconSize(QSize(32, 32));
