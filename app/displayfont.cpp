@@ -1,9 +1,11 @@
 #include "app/displayfont.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 namespace DisplayFont {
@@ -25,12 +27,10 @@ int widestValue(const QFontMetricsF& metrics, int first, int last, const std::fu
     return widest;
 }
 
-bool fits(const QFont& font, int width, const QStringList& texts)
+bool allFitInside(const QFont& font, const QSize& room, const QStringList& texts)
 {
-    const QFontMetricsF metrics(font);
-    return std::all_of(texts.begin(), texts.end(), [&](const QString& text) {
-        return std::ceil(metrics.horizontalAdvance(text)) <= width;
-    });
+    return std::all_of(texts.begin(), texts.end(),
+                       [&](const QString& text) { return fitsInside(font, room, text); });
 }
 
 } // namespace
@@ -53,11 +53,31 @@ QStringList widestTexts(const TimeTexts& texts, const QFont& font)
     return widest;
 }
 
-QFont fitting(const QFont& design, int width, const TimeTexts& texts)
+bool fitsInside(const QFont& font, const QSize& room, const QString& text)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    // A run's own bounding box is its font's line box; the glyphs' ink can
+    // be smaller, or reach beyond it.
+    QRectF ink;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            ink |= run.rawFont().boundingRect(glyphs[i]).translated(positions[i]);
+    }
+    // Centred as a label centres its one line.
+    ink.translate((room.width() - line.naturalTextWidth()) / 2, (room.height() - line.height()) / 2);
+    return QRectF(QPointF(0, 0), room).adjusted(1, 1, -1, -1).contains(ink);
+}
+
+QFont fitting(const QFont& design, const QSize& room, const TimeTexts& texts)
 {
     const QStringList widest = widestTexts(texts, design);
     QFont font = design;
-    while (!fits(font, width, widest) && font.pointSizeF() - 1 >= smallestPoints)
+    while (!allFitInside(font, room, widest) && font.pointSizeF() - 1 >= smallestPoints)
         font.setPointSizeF(font.pointSizeF() - 1);
     return font;
 }

@@ -3,10 +3,12 @@
 #include "app/timetexts.h"
 
 #include <QFont>
+#include <QSize>
 #include <QStringList>
 
-// The font of a display that shows the time of day and the date in one
-// line: as large as designed, smaller only where the locale's texts need it.
+// The font of a display that shows the time of day or the date in one
+// centred line: as large as designed, smaller only where the locale's
+// texts need it.
 namespace DisplayFont {
 
 // Below this the display would no longer be read at a glance.
@@ -16,8 +18,13 @@ inline constexpr qreal smallestPoints = 6;
 // font: each field at its widest value, every hour and month.
 QStringList widestTexts(const TimeTexts& texts, const QFont& font);
 
+// Whether every glyph of the text, centred in the room, keeps a pixel clear
+// of its edges: scripts whose marks reach beyond the line, or a line taller
+// than the room, are cut otherwise.
+bool fitsInside(const QFont& font, const QSize& room, const QString& text);
+
 // The design font, shrunk in whole points just as far as the widest texts
-// need to fit into the width, in logical pixels.
-QFont fitting(const QFont& design, int width, const TimeTexts& texts);
+// need to fit into the room, in logical pixels.
+QFont fitting(const QFont& design, const QSize& room, const TimeTexts& texts);
 
 } // namespace DisplayFont

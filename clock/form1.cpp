@@ -58,7 +58,7 @@ void Form1::buildDisplay()
     Label1->setLineWidth(1);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFont(DisplayFont::fitting(Design::font(QStringLiteral("MS Serif"), 13.5, true, QFont::Serif),
-                                         Label1->contentsRect().width(), runtime().timeTexts()));
+                                         Label1->contentsRect().size(), runtime().timeTexts()));
     Label1->setToolTip(QStringLiteral("Right-Click for Tesvor"));
     Design::setBackground(*Label1, DesignColor::darkGrey);
     Design::setForeground(*Label1, DesignColor::red);

@@ -91,6 +91,23 @@ QString undrawable(const QString& text, const QFont& font)
     return missing;
 }
 
+// The pixels of the label's inside that its text lights, as one rectangle.
+QRect litArea(QLabel& label, const QString& text)
+{
+    label.setText(text);
+    const QImage image = label.grab().toImage();
+    const QRgb background = label.palette().color(QPalette::Window).rgb();
+    const QRect inside = label.contentsRect();
+    QRect lit;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (image.pixel(x, y) != background)
+                lit |= QRect(x, y, 1, 1);
+        }
+    }
+    return lit;
+}
+
 void insertTyped(QLineEdit& box, const QString& typed)
 {
     for (const QChar c : typed)
@@ -171,8 +188,8 @@ private slots:
         auto& form = desk.runtime->load<Form1>();
         const TimeTexts& texts = desk.runtime->timeTexts();
         const QFont font = form.Label1->font();
-        const int room = form.Label1->contentsRect().width();
-        QCOMPARE(room, 143);
+        const QRect inside = form.Label1->contentsRect();
+        QCOMPARE(inside.size(), QSize(143, 23));
 
         QStringList shown;
         for (const QTime time : handfulOfTimes)
@@ -183,13 +200,23 @@ private slots:
         if (!missing.isEmpty())
             QSKIP(qPrintable(QStringLiteral("no font draws all of %1: %2").arg(shown.join(u' '), missing)));
 
-        const QFontMetricsF metrics(font);
-        for (const QString& text : shown)
-            QVERIFY2(metrics.horizontalAdvance(text) <= room,
-                     qPrintable(QStringLiteral("%1 needs %2 px at %3 pt")
+        // What the display really draws keeps a pixel clear of its frame.
+        const QRect clear = inside.adjusted(1, 1, -1, -1);
+        for (const QString& text : shown) {
+            const QRect lit = litArea(*form.Label1, text);
+            QVERIFY2(!lit.isEmpty() && clear.contains(lit),
+                     qPrintable(QStringLiteral("%1 at %2 pt lights %3,%4 to %5,%6 of %7,%8 to %9,%10")
                                     .arg(text)
-                                    .arg(metrics.horizontalAdvance(text))
-                                    .arg(font.pointSizeF())));
+                                    .arg(font.pointSizeF())
+                                    .arg(lit.left())
+                                    .arg(lit.top())
+                                    .arg(lit.right())
+                                    .arg(lit.bottom())
+                                    .arg(clear.left())
+                                    .arg(clear.top())
+                                    .arg(clear.right())
+                                    .arg(clear.bottom())));
+        }
 
         const qreal design = 13.5;
         QVERIFY(font.pointSizeF() <= design);
@@ -197,16 +224,13 @@ private slots:
             // Shrunk no further than needed: one point more would cut a text.
             QFont larger = font;
             larger.setPointSizeF(font.pointSizeF() + 1);
-            const QFontMetricsF largerMetrics(larger);
             const QStringList widest = DisplayFont::widestTexts(texts, larger);
-            QVERIFY(std::any_of(widest.begin(), widest.end(), [&](const QString& text) {
-                return largerMetrics.horizontalAdvance(text) > room;
-            }));
-            qInfo("%s needs %g pt, %g pt below the design's %g pt (widest: %s)", qPrintable(locale.name()),
-                  font.pointSizeF(), design - font.pointSizeF(), design,
-                  qPrintable(*std::max_element(widest.begin(), widest.end(), [&](const QString& a, const QString& b) {
-                      return largerMetrics.horizontalAdvance(a) < largerMetrics.horizontalAdvance(b);
-                  })));
+            const auto cut = std::find_if(widest.begin(), widest.end(), [&](const QString& text) {
+                return !DisplayFont::fitsInside(larger, inside.size(), text);
+            });
+            QVERIFY(cut != widest.end());
+            qInfo("%s needs %g pt, %g pt below the design's %g pt (cut at %g pt: %s)", qPrintable(locale.name()),
+                  font.pointSizeF(), design - font.pointSizeF(), design, larger.pointSizeF(), qPrintable(*cut));
         }
     }
 

@@ -27,14 +27,14 @@ text_box() {
         | convert png:- -fuzz 15% -format '%@' info:- | tr 'x+' '  '
 }
 
-# The lit pixels of the display keep clear of both sides of its frame:
-# a text cut off at the frame would reach them.
+# The lit pixels of the display keep clear of every side of its frame: a
+# text cut off at the frame would reach it.
 text_inside_frame() {
-    local w h x y inner
+    local w h x y width height
     read -r w h x y <<<"$(text_box "$1")"
-    inner=$(inner_width "$1")
-    echo "$CASE: text $w px wide from $x of $inner px"
-    [ "$w" -gt 20 ] && [ "$x" -gt 0 ] && [ $((x + w)) -lt "$inner" ]
+    width=$(inner_width "$1") height=$(inner_height "$1")
+    echo "$CASE: text ${w}x$h at $x,$y inside ${width}x$height"
+    [ "$w" -gt 20 ] && [ "$x" -gt 0 ] && [ $((x + w)) -lt "$width" ] && [ "$y" -gt 0 ] && [ $((y + h)) -lt "$height" ]
 }
 
 display_shows_text() {
@@ -97,6 +97,7 @@ case_display ko_KR.UTF-8 1.5
 case_display ko_KR.UTF-8 2
 case_display th_TH.UTF-8 2
 case_display ar_EG.UTF-8 1
+case_display ar_EG.UTF-8 1.5
 case_display en_US.UTF-8 1
 case_reminder_in_arabic_digits
 
