@@ -11,7 +11,8 @@ namespace {
 bool sameCharacters(char32_t first, char32_t second)
 {
     return first == second
-        || (QChar::isDigit(first) && QChar::isDigit(second) && QChar::digitValue(first) == QChar::digitValue(second));
+           || (QChar::isDigit(first) && QChar::isDigit(second)
+               && QChar::digitValue(first) == QChar::digitValue(second));
 }
 
 } // namespace

@@ -42,7 +42,8 @@ QStringList widestTexts(const TimeTexts& texts, const QFont& font)
         widestValue(metrics, 0, 59, [&](int value) { return texts.timeOfDay(QTime(12, value, 0)); });
     const int second =
         widestValue(metrics, 0, 59, [&](int value) { return texts.timeOfDay(QTime(12, minute, value)); });
-    const int day = widestValue(metrics, 1, 28, [&](int value) { return texts.shortDate(QDate(2000, 12, value)); });
+    const int day =
+        widestValue(metrics, 1, 28, [&](int value) { return texts.shortDate(QDate(2000, 12, value)); });
     const int year =
         widestValue(metrics, 2000, 2099, [&](int value) { return texts.shortDate(QDate(value, 12, day)); });
     QStringList widest;

@@ -105,7 +105,7 @@ QString join(const Tokens& tokens)
 bool framesZone(QChar c)
 {
     return c.isSpace() || c == u',' || c.category() == QChar::Punctuation_Open
-        || c.category() == QChar::Punctuation_Close;
+           || c.category() == QChar::Punctuation_Close;
 }
 
 void dropLeading(QString& text, bool (*drop)(QChar))
@@ -125,8 +125,8 @@ bool isBlank(QChar c)
 
 void dropTimeZone(Tokens& tokens)
 {
-    const auto zone = std::find_if(tokens.begin(), tokens.end(),
-                                   [](const Token& token) { return isField(token, u"t"); });
+    const auto zone =
+        std::find_if(tokens.begin(), tokens.end(), [](const Token& token) { return isField(token, u"t"); });
     if (zone == tokens.end())
         return;
     const qsizetype at = zone - tokens.begin();
@@ -169,8 +169,8 @@ bool hasHoursMinutesSeconds(const Tokens& tokens)
 
 void insertSecondsAfterMinutes(Tokens& tokens, QChar separator)
 {
-    const auto minute = std::find_if(tokens.begin(), tokens.end(),
-                                     [](const Token& token) { return isField(token, u"m"); });
+    const auto minute =
+        std::find_if(tokens.begin(), tokens.end(), [](const Token& token) { return isField(token, u"m"); });
     if (minute == tokens.end())
         return;
     const qsizetype at = minute - tokens.begin() + 1;

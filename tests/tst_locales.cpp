@@ -158,7 +158,8 @@ private slots:
 
         QVERIFY2(!text.contains(QStringLiteral("UTC")), shown);
         for (const QChar c : text)
-            QVERIFY2(c.category() != QChar::Punctuation_Open && c.category() != QChar::Punctuation_Close, shown);
+            QVERIFY2(c.category() != QChar::Punctuation_Open && c.category() != QChar::Punctuation_Close,
+                     shown);
         QCOMPARE(text, text.trimmed());
         for (const QChar end : {text.front(), text.back()})
             QVERIFY2(!QStringLiteral(",،;:-").contains(end), shown);
@@ -229,8 +230,9 @@ private slots:
                 return !DisplayFont::fitsInside(larger, inside.size(), text);
             });
             QVERIFY(cut != widest.end());
-            qInfo("%s needs %g pt, %g pt below the design's %g pt (cut at %g pt: %s)", qPrintable(locale.name()),
-                  font.pointSizeF(), design - font.pointSizeF(), design, larger.pointSizeF(), qPrintable(*cut));
+            qInfo("%s needs %g pt, %g pt below the design's %g pt (cut at %g pt: %s)",
+                  qPrintable(locale.name()), font.pointSizeF(), design - font.pointSizeF(), design,
+                  larger.pointSizeF(), qPrintable(*cut));
         }
     }
 
@@ -285,7 +287,8 @@ private slots:
         QTest::newRow("ar_EG Arabic comma") << egypt << QStringLiteral("٠١،٥٧");
         QTest::newRow("ar_EG one minute digit") << egypt << QStringLiteral("٠١:٥");
         QTest::newRow("fr_CA blank") << QLocale(QLocale::French, QLocale::Canada) << QStringLiteral("01 57");
-        QTest::newRow("fi_FI colon") << QLocale(QLocale::Finnish, QLocale::Finland) << QStringLiteral("01:57");
+        QTest::newRow("fi_FI colon") << QLocale(QLocale::Finnish, QLocale::Finland)
+                                     << QStringLiteral("01:57");
     }
 
     void goButtonRefusesWhatNeverFires()
@@ -325,7 +328,8 @@ private slots:
     {
         for (const QLocale& locale : everyLocale()) {
             const QString separator = TimeTexts(locale).timeSeparator();
-            QVERIFY2(separator.size() == 1 && !separator.front().isLetterOrNumber() && !separator.front().isSpace(),
+            QVERIFY2(separator.size() == 1 && !separator.front().isLetterOrNumber()
+                         && !separator.front().isSpace(),
                      qPrintable(locale.name() + QLatin1Char(' ') + separator));
         }
     }
