@@ -10,10 +10,12 @@ class TimeTexts {
 public:
     explicit TimeTexts(const QLocale& locale);
 
-    // Hours, minutes and seconds in the locale's own 12- or 24-hour form.
+    // Hours, minutes and seconds in the locale's own order, digits and
+    // 12- or 24-hour form, with nothing else of its long time format.
     QString timeOfDay(QTime time) const;
     QString shortDate(QDate date) const;
-    // Two-digit 24-hour hour and minute joined by the regional time separator.
+    // Two ASCII digits each of the 24-hour hour and the minute, joined by
+    // the regional time separator.
     QString hoursMinutes(QTime time) const;
     const QString& timeSeparator() const { return separator; }
 

@@ -1,6 +1,7 @@
 #include "clock/form1.h"
 
 #include "app/designcolors.h"
+#include "app/displayfont.h"
 #include "app/graphicalbutton.h"
 #include "app/runtime.h"
 #include "clock/preferences.h"
@@ -57,7 +58,8 @@ void Form1::buildDisplay()
     Label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Label1->setLineWidth(1);
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(Design::font(QStringLiteral("MS Serif"), 13.5, true, QFont::Serif));
+    Label1->setFont(DisplayFont::fitting(Design::font(QStringLiteral("MS Serif"), 13.5, true, QFont::Serif),
+                                         Label1->contentsRect().size(), runtime().timeTexts()));
     Label1->setToolTip(QStringLiteral("Right-Click for Tesvor"));
     Design::setBackground(*Label1, DesignColor::darkGrey);
     Design::setForeground(*Label1, DesignColor::red);

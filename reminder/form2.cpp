@@ -2,6 +2,7 @@
 
 #include "app/colorvalue.h"
 #include "app/designcolors.h"
+#include "app/digits.h"
 #include "app/graphicalbutton.h"
 #include "app/runtime.h"
 #include "resources/pictures.h"
@@ -111,12 +112,12 @@ void Form2::Text1_Change()
 {
     if (!Text1->text().isEmpty())
         Command1->setIcon(Command4->icon());
-    // "9:30" becomes "09:30"; the assignment comes back here once, with
-    // five characters, and changes nothing more.
+    // "9:30" becomes "09:30", "٩:٣٠" becomes "٠٩:٣٠"; the assignment comes
+    // back here once, with five characters, and changes nothing more.
     const QString text = Text1->text();
     const qsizetype firstColon = text.indexOf(u':') + 1;
     if (firstColon == 2 && text.size() == 4)
-        Text1->setText(QLatin1Char('0') + text);
+        Text1->setText(Digits::zeroLike(text.front()) + text);
 }
 
 void Form2::Command1_Click()
@@ -142,7 +143,7 @@ bool Form2::isReachableAlarmTime(const QString& text) const
     const QRegularExpression pattern(
         QStringLiteral("\\A([01][0-9]|2[0-3])%1[0-5][0-9]\\z")
             .arg(QRegularExpression::escape(runtime().timeTexts().timeSeparator())));
-    return pattern.match(text).hasMatch();
+    return pattern.match(Digits::toAscii(text)).hasMatch();
 }
 
 QString Form2::alarmTimeHint() const
@@ -175,7 +176,8 @@ void Form2::Timer1_Timer()
     // Ticks go on while the reminder box is open; one box per firing.
     if (reminderShowing)
         return;
-    if (Text1->text() != runtime().timeTexts().hoursMinutes(runtime().now().time()))
+    // Typed in the keyboard's own digits, the time still names its minute.
+    if (!Digits::sameTexts(Text1->text(), runtime().timeTexts().hoursMinutes(runtime().now().time())))
         return;
     runtime().platform().beep();
     reminderShowing = true;

@@ -27,7 +27,8 @@ public:
     void Timer1_Timer();
 
     // Whether the watch can ever match the text: hh, the regional time
-    // separator, mm, from 00 to 23 hours and 00 to 59 minutes.
+    // separator, mm, from 00 to 23 hours and 00 to 59 minutes, in digits
+    // of any script.
     bool isReachableAlarmTime(const QString& text) const;
 
     QLabel* Label1;

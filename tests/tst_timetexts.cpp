@@ -1,3 +1,4 @@
+#include "app/timeformat.h"
 #include "app/timetexts.h"
 
 #include <QTest>
@@ -54,6 +55,69 @@ private slots:
         QVERIFY(texts.timeOfDay(QTime(0, 5, 0)).endsWith(QStringLiteral("AM")));
         QCOMPARE(texts.hoursMinutes(QTime(15, 45)), QStringLiteral("15:45"));
         QCOMPARE(texts.hoursMinutes(QTime(0, 0)), QStringLiteral("00:00"));
+    }
+
+    // Read as formats, shown at 15:45:07 in the C locale.
+    void readsTheFormatLanguage_data()
+    {
+        QTest::addColumn<QString>("longFormat");
+        QTest::addColumn<QString>("shortFormat");
+        QTest::addColumn<QString>("timeOfDay");
+        QTest::newRow("zone after a blank") << "HH:mm:ss t"
+                                            << "HH:mm"
+                                            << "15:45:07";
+        QTest::newRow("zone in brackets") << "APh:mm:ss [t]"
+                                          << "APh:mm"
+                                          << "PM3:45:07";
+        QTest::newRow("zone after a comma") << "HH:mm:ss, t"
+                                            << "HH:mm"
+                                            << "15:45:07";
+        QTest::newRow("zone first") << "t HH:mm:ss"
+                                    << "HH:mm"
+                                    << "15:45:07";
+        QTest::newRow("CLDR day period") << "Bh:mm:ss [t]"
+                                         << "Bh:mm"
+                                         << "PM3:45:07";
+        QTest::newRow("word of the time stays") << "H:mm:ss 'ч'. t"
+                                                << "H:mm 'ч'."
+                                                << "15:45:07 ч.";
+        QTest::newRow("quoted pattern letters") << "'Klock' H.mm:ss (t)"
+                                                << "'Kl'. H.mm"
+                                                << "Klock 15.45:07";
+        QTest::newRow("escaped quote") << "HH 'o''clock' mm:ss t"
+                                       << "HH:mm"
+                                       << "15 o'clock 45:07";
+        QTest::newRow("seconds from the short format") << "h:mm a t"
+                                                       << "h.mm a"
+                                                       << "3.45.07 PM";
+    }
+
+    void readsTheFormatLanguage()
+    {
+        QFETCH(QString, longFormat);
+        QFETCH(QString, shortFormat);
+        QFETCH(QString, timeOfDay);
+        const QString format = TimeFormat::timeOfDay(longFormat, shortFormat);
+        QCOMPARE(QLocale::c().toString(QTime(15, 45, 7), format), timeOfDay);
+    }
+
+    void separatorIsOneCharacterBetweenHourAndMinute_data()
+    {
+        QTest::addColumn<QString>("shortFormat");
+        QTest::addColumn<QChar>("separator");
+        QTest::newRow("colon") << "HH:mm" << QChar(u':');
+        QTest::newRow("dot after a word") << "'Kl'. H.mm" << QChar(u'.');
+        QTest::newRow("quoted letter") << "HH 'h' mm" << QChar(u':');
+        QTest::newRow("blank") << "H mm" << QChar(u':');
+        QTest::newRow("two characters") << "H.'-'mm" << QChar(u':');
+        QTest::newRow("no separator") << "HHmm" << QChar(u':');
+    }
+
+    void separatorIsOneCharacterBetweenHourAndMinute()
+    {
+        QFETCH(QString, shortFormat);
+        QFETCH(QChar, separator);
+        QCOMPARE(TimeFormat::separator(shortFormat), separator);
     }
 
     void noTimeZoneInAnyLocale()
