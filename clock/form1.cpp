@@ -121,7 +121,8 @@ void Form1::showOnDisplay(const QString& text)
 {
     Label1->setText(text);
     // A screen reader hears whether the display holds the time or the date.
-    const QString shown = Command3->text() == timeModeCaption ? QStringLiteral("Time") : QStringLiteral("Date");
+    const QString shown =
+        Command3->text() == timeModeCaption ? QStringLiteral("Time") : QStringLiteral("Date");
     Label1->setAccessibleName(text.isEmpty() ? shown : shown + QStringLiteral(": ") + text);
 }
 
