@@ -3,7 +3,9 @@
 #include "app/colorvalue.h"
 #include "app/runtime.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 
 Form::Form(Runtime& runtime, const FormDesign& design)
@@ -27,6 +29,19 @@ void Form::closeEvent(QCloseEvent* event)
 {
     event->accept();
     owner.unload(*this);
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    // No button is a default button, so a button passes Enter on to its
+    // window; controls that use Enter themselves keep it.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    if (enter && button && !event->isAutoRepeat()) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 namespace Design {

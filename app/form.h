@@ -43,6 +43,8 @@ public:
 protected:
     Runtime& runtime() const { return owner; }
     void closeEvent(QCloseEvent* event) override;
+    // Enter and Return click the focused button, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Runtime& owner;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QPoint>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,7 @@ public:
     // Empty when the user cancels.
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial,
                                               bool withHelpButton) = 0;
-    // Returns when the menu has closed; a chosen item has triggered by then.
-    virtual void popupMenu(QMenu& menu) = 0;
+    // At the mouse pointer when no position is given. Returns when the menu
+    // has closed; a chosen item has triggered by then.
+    virtual void popupMenu(QMenu& menu, std::optional<QPoint> position) = 0;
 };

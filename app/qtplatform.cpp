@@ -80,7 +80,7 @@ void QtPlatform::addHelpButton(QWidget& dialog)
                      [this, &dialog] { messageBox(colorDialogHelp, dialog.windowTitle(), BoxIcon::None); });
 }
 
-void QtPlatform::popupMenu(QMenu& menu)
+void QtPlatform::popupMenu(QMenu& menu, std::optional<QPoint> position)
 {
-    menu.exec(QCursor::pos());
+    menu.exec(position.value_or(QCursor::pos()));
 }

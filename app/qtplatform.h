@@ -9,7 +9,7 @@ public:
     void messageBox(const QString& prompt, const QString& title, BoxIcon icon) override;
     void beep() override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial, bool withHelpButton) override;
-    void popupMenu(QMenu& menu) override;
+    void popupMenu(QMenu& menu, std::optional<QPoint> position) override;
 
 private:
     void addHelpButton(QWidget& dialog);

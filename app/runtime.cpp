@@ -1,5 +1,7 @@
 #include "app/runtime.h"
 
+#include "app/accessibility.h"
+
 #include <QApplication>
 #include <QTimer>
 
@@ -20,6 +22,7 @@ Runtime::Runtime(Platform& platform, const QLocale& locale, const QString& progr
                                {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
     // The font of every control that sets none of its own.
     QApplication::setFont(Design::font(QStringLiteral("MS Sans Serif"), 8.25, false, QFont::SansSerif));
+    Accessibility::install();
 }
 
 Runtime::~Runtime()
@@ -79,6 +82,9 @@ void Runtime::registerWindow(Form& window)
 
 void Runtime::showInFront(Form& window)
 {
+    // Window managers offer a minimise button whatever the window asks for,
+    // and a minimised window without a taskbar button could not come back.
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
     window.activateWindow();

@@ -10,6 +10,8 @@
 #include "reminder/form2.h"
 #include "resources/pictures.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -41,6 +43,7 @@ Form1::Form1(Runtime& runtime)
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Command3);
     Command1->setFocus();
+    showOnDisplay(QString());
 
     buildMenu();
 
@@ -103,18 +106,27 @@ QString Form1::currentTimeText() const
 void Form1::Timer1_Timer()
 {
     if (Command3->text() == timeModeCaption)
-        Label1->setText(currentTimeText());
+        showOnDisplay(currentTimeText());
 }
 
 void Form1::Command3_Click()
 {
     if (Command3->text() == dateModeCaption) {
         Command3->setText(timeModeCaption);
-        Label1->setText(currentTimeText());
+        showOnDisplay(currentTimeText());
     } else if (Command3->text() == timeModeCaption) {
         Command3->setText(dateModeCaption);
-        Label1->setText(runtime().timeTexts().shortDate(runtime().now().date()));
+        showOnDisplay(runtime().timeTexts().shortDate(runtime().now().date()));
     }
+}
+
+void Form1::showOnDisplay(const QString& text)
+{
+    Label1->setText(text);
+    // A screen reader hears whether the display holds the time or the date.
+    const QString shown =
+        Command3->text() == timeModeCaption ? QStringLiteral("Time") : QStringLiteral("Date");
+    Label1->setAccessibleName(text.isEmpty() ? shown : shown + QStringLiteral(": ") + text);
 }
 
 void Form1::Command1_Click()
@@ -163,7 +175,30 @@ void Form1::Label1_MouseDown(Qt::MouseButton Button)
 void Form1::showPopupOnRightButton(Qt::MouseButton button)
 {
     if (button == Qt::RightButton)
-        runtime().platform().popupMenu(*mnuPopUp);
+        runtime().platform().popupMenu(*mnuPopUp, std::nullopt);
+}
+
+void Form1::showPopupAtDisplay()
+{
+    // Opened from the keyboard there is no pointer to place the menu at.
+    runtime().platform().popupMenu(*mnuPopUp, Label1->mapToGlobal(Label1->rect().bottomLeft()));
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The Menu key; a right-click has been handled as it was pressed.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        showPopupAtDisplay();
+    else
+        event->ignore();
+}
+
+void Form1::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)
+        showPopupAtDisplay();
+    else
+        Form::keyPressEvent(event);
 }
 
 void Form1::mousePressEvent(QMouseEvent* event)

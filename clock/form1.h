@@ -52,6 +52,8 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildDisplay();
@@ -59,6 +61,8 @@ private:
                              qint32 face);
     void buildMenu();
     void showPopupOnRightButton(Qt::MouseButton button);
+    void showPopupAtDisplay();
+    void showOnDisplay(const QString& text);
     void chooseDisplayColor(QVariant& stored, QPalette::ColorRole role);
     void savePreferences();
     QString currentTimeText() const;

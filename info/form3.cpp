@@ -22,6 +22,7 @@ Form3::Form3(Runtime& runtime)
     Design::setForeground(*Label3, ColorValue::highlight);
 
     Image1 = Design::image(*this, Pictures::clock(), 3480, 120);
+    Image1->setAccessibleName(QStringLiteral("Clock picture"));
 
     Label1 = Design::label(*this, HelpText::helpText(), 120, 1080, 4695, 2055);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -29,6 +29,8 @@ frmAbout::frmAbout(Runtime& runtime)
     picIcon->move(twips(240), twips(120));
     picIcon->adjustSize();
     picIcon->setFocusPolicy(Qt::StrongFocus);
+    // The focus sits here, so a screen reader starts by reading it.
+    picIcon->setAccessibleName(QStringLiteral("TesvorClock, a clock picture"));
     picIcon->setFocus();
 
     lblTitle = Design::label(*this, QStringLiteral("TesvorClock"), 960, 120, 1515, 360);

@@ -35,6 +35,7 @@ Form2::Form2(Runtime& runtime)
     Label2 = buildLabel(QStringLiteral("Set Alarm Time 00:00 to 23:59"), 480, 1080, 1215, 375);
     buildTexts();
     buildButtons();
+    nameForScreenReaders();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -89,6 +90,7 @@ void Form2::buildButtons()
     Command5 = buildPictureButton(Pictures::stop(), 120, 2040, 375, 495);
     for (QPushButton* store : {Command4, Command5}) {
         store->setEnabled(false);
+        store->setFocusPolicy(Qt::NoFocus);
         store->hide();
     }
 
@@ -106,6 +108,21 @@ void Form2::buildButtons()
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form2::Command3_Click);
+}
+
+void Form2::nameForScreenReaders()
+{
+    // The labels beside the text boxes name them.
+    Label2->setBuddy(Text1);
+    Label3->setBuddy(Text2);
+    // The picture buttons show no caption to read.
+    Command1->setAccessibleName(QStringLiteral("Arm the reminder and hide the window"));
+    Command3->setAccessibleName(QStringLiteral("Clear the alarm time and the message"));
+    Command2->setAccessibleName(QStringLiteral("Close the reminder window"));
+    Command4->setAccessibleName(QStringLiteral("Go picture store"));
+    Command5->setAccessibleName(QStringLiteral("Stop picture store"));
+    Image1->setAccessibleName(QStringLiteral("Clock picture"));
+    Image2->setAccessibleName(QStringLiteral("Memo picture"));
 }
 
 void Form2::Text1_Change()

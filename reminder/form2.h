@@ -50,6 +50,7 @@ private:
     void buildTexts();
     QPushButton* buildPictureButton(const QIcon& picture, int left, int top, int width, int height);
     void buildButtons();
+    void nameForScreenReaders();
     void warnAlarmTimeNotSet(const QString& prompt);
     QString alarmTimeHint() const;
 

@@ -44,9 +44,10 @@ public:
         return answer;
     }
 
-    void popupMenu(QMenu& menu) override
+    void popupMenu(QMenu& menu, std::optional<QPoint> position) override
     {
         ++popups;
+        popupPosition = position;
         if (onPopup)
             onPopup(menu);
     }
@@ -60,5 +61,6 @@ public:
     std::deque<std::optional<QColor>> colorAnswers; // an empty entry cancels
     QList<ColorRequest> colorRequests;
     int popups = 0;
+    std::optional<QPoint> popupPosition; // of the last popup; empty at the pointer
     std::function<void(QMenu&)> onPopup;
 };

@@ -93,11 +93,14 @@ stop_clock() {
     PID=""
 }
 
-# exit_status SECONDS: waits for the program to end and prints its status.
-exit_status() {
-    wait_for "$1" bash -c "! kill -0 $PID" || { echo "running"; return; }
+# wait_exit SECONDS: waits for the program to end and puts its exit status
+# in EXIT_STATUS, or "running". Not for a command substitution: only this
+# shell can collect the status of its own child.
+wait_exit() {
+    EXIT_STATUS=running
+    wait_for "$1" bash -c "! kill -0 $PID" || return 0
     wait "$PID"
-    echo $?
+    EXIT_STATUS=$?
     PID=""
 }
 

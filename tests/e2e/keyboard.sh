@@ -1,0 +1,79 @@
+#!/bin/bash
+# End-to-end cases without a mouse: minimised windows brought back by the
+# menu, the menu opened by the Menu key and Shift+F10, a reminder armed and
+# a colour dialog opened from the keyboard alone; under openbox.
+# usage: keyboard.sh PATH/TO/tesvorclock
+source "$(dirname "$0")/lib.sh"
+
+is_minimised() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+
+# menu_by_keys KEYS ITEM_KEY TITLE: opens the clock's menu from the keyboard
+# and chooses an item; its window must come up active.
+menu_by_keys() {
+    xdotool windowactivate --sync "$CLOCK"
+    wait_for 5 is_active TesvorClock || fail "the clock window is not active"
+    xdotool key "$1"
+    wait_for 5 menu_open || { fail "no menu after $1"; return 1; }
+    xdotool key "$2"
+    wait_for 5 has_window "$3" || { fail "no window '$3' after $1"; return 1; }
+    wait_for 5 is_active "$3" || fail "window '$3' is not active after $1"
+}
+
+case_minimised_windows_come_back() {
+    CASE=minimised
+    open_clock '4210752,255\r\n' || return
+    local key title id
+    for key in e a h; do
+        case $key in
+            e) title=" Tesvor" ;;
+            a) title=" About TesvorClock ..." ;;
+            h) title=" Help " ;;
+        esac
+        open_from_menu "$key" "$title" "first"
+        id=$(window "$title")
+        xdotool windowminimize "$id"
+        wait_for 5 is_minimised "$id" || fail "'$title' was not minimised"
+        wait_for 5 no_window "$title" || fail "'$title' stayed viewable when minimised"
+        open_from_menu "$key" "$title" "after minimising"
+        is_minimised "$id" && fail "'$title' is still minimised"
+        [ "$(window "$title")" = "$id" ] || fail "'$title' is another window now"
+    done
+    stop_clock
+}
+
+case_reminder_by_keyboard_alone() {
+    CASE=menu-keys
+    open_clock '4210752,255\r\n' || return
+    # The pointer stays far from the clock; the menu must not need it.
+    xdotool mousemove 1200 750
+    menu_by_keys Menu e " Tesvor" || { stop_clock; return; }
+    # Twelve hours ahead: armed, but never firing during the test.
+    local alarm
+    alarm=$(date -d '+12 hours' +%H:%M)
+    xdotool type --delay 50 "$alarm"
+    xdotool key Tab type "Keyboard only"
+    xdotool key Tab Return
+    wait_for 5 no_window " Tesvor" || fail "Enter on the go button did not arm and hide the window"
+    kill -0 "$PID" 2>/dev/null || fail "the program ended"
+    menu_by_keys shift+F10 e " Tesvor"
+    stop_clock
+}
+
+case_enter_on_digits() {
+    CASE=enter-on-digits
+    open_clock '4210752,255\r\n' || return
+    xdotool windowactivate --sync "$CLOCK"
+    wait_for 5 is_active TesvorClock || fail "the clock window is not active"
+    xdotool key Return
+    wait_for 10 has_window "Select Color" || { fail "Enter on Digits opened no colour dialog"; stop_clock; return; }
+    xdotool windowactivate --sync "$(window "Select Color")" key Escape
+    wait_for 5 no_window "Select Color" || fail "the colour dialog stayed open"
+    stop_clock
+}
+
+start_openbox
+case_minimised_windows_come_back
+case_reminder_by_keyboard_alone
+case_enter_on_digits
+
+finish
