@@ -33,12 +33,14 @@ private slots:
         {
             Bell bell(
                 [&] {
-                    soundOnUiThread = soundOnUiThread || QThread::currentThread() == qApp->thread();
+                    soundOnUiThread =
+                        soundOnUiThread || QThread::currentThread() == QCoreApplication::instance()->thread();
                     ++sounds;
                     return heard;
                 },
                 [&] {
-                    fallbackElsewhere = fallbackElsewhere || QThread::currentThread() != qApp->thread();
+                    fallbackElsewhere = fallbackElsewhere
+                                        || QThread::currentThread() != QCoreApplication::instance()->thread();
                     ++fallbacksRun;
                 });
             for (int ring = 0; ring < rings; ++ring)
@@ -82,7 +84,10 @@ private slots:
     }
 
 private:
-    static qsizetype threadCount() { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); }
+    static qsizetype threadCount()
+    {
+        return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBell)

@@ -16,13 +16,13 @@ private slots:
         QTest::newRow("X session") << QList<QByteArray>{} << QByteArray() << QByteArray(":0") << xFirst;
         QTest::newRow("Wayland session with XWayland")
             << QList<QByteArray>{} << QByteArray() << QByteArray(":1") << xFirst;
-        QTest::newRow("other arguments") << QList<QByteArray>{"-style", "fusion"} << QByteArray() << QByteArray(":0")
-                                         << xFirst;
+        QTest::newRow("other arguments")
+            << QList<QByteArray>{"-style", "fusion"} << QByteArray() << QByteArray(":0") << xFirst;
         QTest::newRow("no X server") << QList<QByteArray>{} << QByteArray() << QByteArray() << QByteArray();
-        QTest::newRow("user's variable") << QList<QByteArray>{} << QByteArray("wayland") << QByteArray(":0")
-                                         << QByteArray();
-        QTest::newRow("-platform") << QList<QByteArray>{"-platform", "wayland"} << QByteArray() << QByteArray(":0")
-                                   << QByteArray();
+        QTest::newRow("user's variable")
+            << QList<QByteArray>{} << QByteArray("wayland") << QByteArray(":0") << QByteArray();
+        QTest::newRow("-platform") << QList<QByteArray>{"-platform", "wayland"} << QByteArray()
+                                   << QByteArray(":0") << QByteArray();
         QTest::newRow("--platform") << QList<QByteArray>{"--platform", "wayland"} << QByteArray()
                                     << QByteArray(":0") << QByteArray();
     }
