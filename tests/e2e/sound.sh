@@ -62,28 +62,14 @@ open_reminder() {
 }
 press_go() { xdotool mousemove --window "$FORM" 68 148 click 1; }
 
-# dismiss TITLE: the box must be there at once, in front; Return closes it.
+# dismiss TITLE: the box must be there at once, in front; Return closes it,
+# at the recording's offset DISMISSED.
 dismiss() {
     wait_for 5 has_window "$1" || { fail "no box '$1'"; return 1; }
     wait_for 5 is_active "$1" || fail "the box '$1' is not the active window"
+    DISMISSED=$(recorded_bytes)
     xdotool windowactivate --sync "$(window "$1")" key Return
     wait_for 5 no_window "$1" || fail "the box '$1' stayed"
-}
-
-# The warning of a missing alarm time, then the beep after it.
-case_warning_then_beep() {
-    CASE=warning-heard
-    open_reminder || return
-    local before dismissed start
-    before=$(recorded_bytes)
-    press_go
-    wait_for 5 has_window "You must Set the Timer !!" || { fail "no warning box"; stop_clock; return; }
-    dismissed=$(recorded_bytes)
-    dismiss "You must Set the Timer !!"
-    wait_for 3 sound_from "$before" || { fail "no sound after the warning"; stop_clock; return; }
-    start=$(first_sound_from "$before")
-    [ "$start" -ge "$dismissed" ] || fail "sound $(((dismissed - start) * 1000 / BYTES_PER_SECOND)) ms before the box was dismissed"
-    stop_clock
 }
 
 # arm_now: types the current minute, never in its last seconds, and arms.
@@ -96,30 +82,40 @@ arm_now() {
     wait_for 5 no_window " Tesvor" || fail "go did not hide the window"
 }
 
-# The beep of the reminder, then its box: heard within a second of the box.
-case_reminder_beep_then_box() {
-    CASE=reminder-heard
+milliseconds() { echo $(($1 * 1000 / BYTES_PER_SECOND)); }
+
+# heard NAME ACTION TITLE WHEN: ACTION brings up the box TITLE; its beep is
+# heard after-the-box is dismissed or with-the-box, within a second of its
+# showing.
+case_heard() {
+    CASE=$1
     open_reminder || return
-    local before shown start
+    local before shown start apart
     before=$(recorded_bytes)
-    arm_now
-    wait_for 5 has_window "Reminder !!" || { fail "no reminder box"; stop_clock; return; }
+    "$2"
+    wait_for 5 has_window "$3" || { fail "no box '$3'"; stop_clock; return; }
     shown=$(recorded_bytes)
-    wait_for 2 sound_from "$before" || fail "no sound with the reminder"
+    dismiss "$3"
+    wait_for 3 sound_from "$before" || { fail "no sound"; stop_clock; return; }
     start=$(first_sound_from "$before")
-    if [ -n "$start" ]; then
-        local apart=$(((start - shown) * 1000 / BYTES_PER_SECOND))
-        [ "${apart#-}" -le 1000 ] || fail "sound ${apart} ms from the box"
-    fi
-    dismiss "Reminder !!"
+    case $4 in
+        after-the-box)
+            [ "$start" -ge "$DISMISSED" ] \
+                || fail "sound $(milliseconds $((DISMISSED - start))) ms before the box was dismissed"
+            ;;
+        with-the-box)
+            apart=$(milliseconds $((start - shown)))
+            [ "${apart#-}" -le 1000 ] || fail "sound $apart ms from the box"
+            ;;
+    esac
     stop_clock
 }
 
 case_heard_not_x_bell() {
     local bells
     bells=$(x_bells)
-    case_warning_then_beep
-    case_reminder_beep_then_box
+    case_heard warning-heard press_go "You must Set the Timer !!" after-the-box
+    case_heard reminder-heard arm_now "Reminder !!" with-the-box
     CASE=no-x-bell
     [ "$(x_bells)" -eq "$bells" ] || fail "the X bell rang besides the sound"
 }
@@ -135,8 +131,9 @@ time.sleep(3600)' "$1" &
     wait_for 10 test -S "$1" || { echo "FAIL  the silent server did not start"; exit 1; }
 }
 
-# fallback NAME SERVER: the warning twice and the reminder come at once;
-# the program ends when its last box is dismissed.
+# fallback NAME SERVER BELL: the warning twice and the reminder come at
+# once; the program ends when its last box is dismissed; with BELL x-bell,
+# the X bell rings for each of the three beeps.
 case_fallback() {
     CASE=$1
     local bells
