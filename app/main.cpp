@@ -1,3 +1,4 @@
+#include "app/displayplatform.h"
 #include "app/qtplatform.h"
 #include "app/runtime.h"
 #include "clock/form1.h"
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     // server's completion event, read by Qt's event thread and passed on);
     // plain uploads of so few pixels cost nothing noticeable.
     qputenv("QT_XCB_NO_MITSHM", "1");
+    DisplayPlatform::choose(argc, argv);
     QApplication app(argc, argv);
     // The program lives while any window is loaded, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);

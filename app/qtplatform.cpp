@@ -56,7 +56,7 @@ void QtPlatform::messageBox(const QString& prompt, const QString& title, BoxIcon
 
 void QtPlatform::beep()
 {
-    QApplication::beep();
+    bell.ring();
 }
 
 std::optional<QColor> QtPlatform::chooseColor(QWidget* parent, const QColor& initial, bool withHelpButton)

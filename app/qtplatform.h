@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/bell.h"
 #include "app/platform.h"
 
 // The real desktop, through Qt's own widgets.
@@ -13,4 +14,6 @@ public:
 
 private:
     void addHelpButton(QWidget& dialog);
+
+    Bell bell;
 };

@@ -5,7 +5,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 # What building and running the clock needs; libcanberra with its
 # PulseAudio backend and the freedesktop sound theme make the beep heard.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev libcanberra-dev libcanberra-pulse
+BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libxcb1-dev libcanberra-dev libcanberra-pulse
     sound-theme-freedesktop fonts-dejavu-core fonts-liberation2)
 # A real X server, a window manager and the tools that drive the program
 # from outside; clang for the sanitizers' runtime and the fuzzer.
@@ -17,7 +17,7 @@ TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl x11-utils imagemagick clang lib
 # of desktop entries and the icon cache tool.
 TEST_PACKAGES+=(fonts-noto-cjk fonts-noto-core fonts-thai-tlwg
     dbus dbus-x11 at-spi2-core python3-pyatspi
-    pulseaudio pulseaudio-utils
+    pulseaudio pulseaudio-utils x11-xkb-utils
     weston xwayland qt6-wayland
     mutter
     desktop-file-utils appstream libglib2.0-bin libgtk-3-bin)

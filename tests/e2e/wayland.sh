@@ -1,0 +1,118 @@
+#!/bin/bash
+# Wayland sessions. Under weston (headless, with XWayland) the clock goes to
+# the session's X server, unless the user chose Wayland or there is no X
+# server. Under mutter, whose XWayland honours program positions (nested in
+# the X server the script is started under: headless weston has no input
+# devices to open a menu with), the About window opens at its design place.
+# usage: wayland.sh PATH/TO/tesvorclock
+source "$(dirname "$0")/lib.sh"
+# The program chooses its platform itself.
+unset QT_QPA_PLATFORM
+# The X server of the script, which mutter's window lives on.
+OUTER_DISPLAY=$DISPLAY
+OUTER_XAUTHORITY=${XAUTHORITY:-}
+
+trap 'kill ${COMPOSITOR:-} ${SESSION_BUS:-} 2>/dev/null; cleanup' EXIT
+
+# session RUNTIME SOCKET X_DISPLAY: the environment of a Wayland session.
+session() {
+    export XDG_RUNTIME_DIR=$1 WAYLAND_DISPLAY=$2 DISPLAY=$3 XDG_SESSION_TYPE=wayland
+}
+
+new_runtime_dir() {
+    RUNTIME=$(mktemp -d -p "$WORK")
+    chmod 700 "$RUNTIME"
+}
+
+start_weston() {
+    new_runtime_dir
+    XDG_RUNTIME_DIR=$RUNTIME weston --backend=headless-backend.so --xwayland --socket=wayland-tesvor \
+        --width=1280 --height=800 --idle-time=0 --log="$RUNTIME/weston.log" >/dev/null 2>&1 &
+    COMPOSITOR=$!
+    wait_for 20 grep -q 'xserver listening on display' "$RUNTIME/weston.log" \
+        || { echo "FAIL  weston did not start: $(tail -5 "$RUNTIME/weston.log")"; exit 1; }
+    session "$RUNTIME" wayland-tesvor \
+        "$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$RUNTIME/weston.log")"
+    wait_for 20 xprop -root _NET_SUPPORTING_WM_CHECK || { echo "FAIL  weston's XWayland did not start"; exit 1; }
+}
+
+stop_compositor() {
+    kill "$COMPOSITOR" ${SESSION_BUS:-} 2>/dev/null
+    wait "$COMPOSITOR" 2>/dev/null
+    COMPOSITOR=""
+    SESSION_BUS=""
+}
+
+# mutter starts its XWayland at once, on a display of its choice with an
+# authority file of its own.
+mutter_x_display() {
+    local xwayland
+    xwayland=$(pgrep -P "$COMPOSITOR" Xwayland) || return 1
+    XAUTHORITY=$(ls "$RUNTIME"/.mutter-Xwaylandauth.* 2>/dev/null) || return 1
+    X_DISPLAY=$(tr '\0' '\n' <"/proc/$xwayland/cmdline" | grep '^:')
+}
+
+start_mutter() {
+    new_runtime_dir
+    dbus-daemon --session --nofork --address="unix:path=$RUNTIME/bus" >/dev/null 2>&1 &
+    SESSION_BUS=$!
+    wait_for 10 test -S "$RUNTIME/bus" || { echo "FAIL  the session bus did not start"; exit 1; }
+    DISPLAY=$OUTER_DISPLAY XAUTHORITY=$OUTER_XAUTHORITY WAYLAND_DISPLAY= \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$RUNTIME/bus" XDG_RUNTIME_DIR=$RUNTIME HOME=$RUNTIME \
+        mutter --wayland --nested --wayland-display=wayland-tesvor >"$RUNTIME/mutter.log" 2>&1 &
+    COMPOSITOR=$!
+    wait_for 30 mutter_x_display || { echo "FAIL  mutter did not start: $(tail -5 "$RUNTIME/mutter.log")"; exit 1; }
+    export XAUTHORITY
+    session "$RUNTIME" wayland-tesvor "$X_DISPLAY"
+    wait_for 20 xprop -root _NET_SUPPORTING_WM_CHECK || { echo "FAIL  mutter's XWayland did not start"; exit 1; }
+}
+
+# Qt on Wayland, with WAYLAND_DEBUG set, logs its requests; the clock
+# window's title is one of them.
+on_wayland() { grep -q 'set_title("TesvorClock")' "$DIR/stderr"; }
+
+# platform NAME EXPECTED QT_QPA_PLATFORM DISPLAY: where the clock window
+# goes, x or wayland; an empty value stands for a variable not set, as it
+# does for Qt.
+case_platform() {
+    CASE=$1
+    QT_QPA_PLATFORM=$3 DISPLAY=$4 WAYLAND_DEBUG=client start_clock '4210752,255\r\n'
+    case $2 in
+        x)
+            if wait_for 30 has_window TesvorClock; then
+                read -r x y w h <<<"$(client_geometry "$(window TesvorClock)")"
+                [ "$w x $h" = "161 x 62" ] || fail "client area $w x $h"
+            else
+                fail "no clock window on the X display: $(grep -v '^\[' "$DIR/stderr")"
+            fi
+            on_wayland && fail "the clock window went to Wayland"
+            ;;
+        wayland)
+            wait_for 30 on_wayland || fail "no clock window on Wayland: $(grep -v '^\[' "$DIR/stderr" | tail -5)"
+            has_window TesvorClock && fail "the clock window went to the X display"
+            ;;
+    esac
+    kill -0 "$PID" 2>/dev/null || fail "the program ended: $(grep -v '^\[' "$DIR/stderr" | tail -5)"
+    stop_clock
+}
+
+case_about_at_its_place() {
+    CASE=about-under-mutter
+    open_clock '4210752,255\r\n' || return
+    open_from_menu a " About TesvorClock ..." 1
+    read -r x y w h <<<"$(client_geometry "$(window " About TesvorClock ...")")"
+    [ "$x $y $w $h" = "156 129 181 65" ] || fail "About window at $x $y, $w x $h"
+    stop_clock
+}
+
+start_weston
+case_platform xwayland x "" "$DISPLAY"
+case_platform user-chose-wayland wayland wayland "$DISPLAY"
+case_platform no-x-server wayland "" ""
+stop_compositor
+
+start_mutter
+case_about_at_its_place
+stop_compositor
+
+finish
