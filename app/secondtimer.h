@@ -20,7 +20,7 @@ public:
 
     struct Wake {
         bool turned; // a second began since the last turn seen
-        int delay; // ms until the next wake-up
+        int delay;   // ms until the next wake-up
     };
 
     // Milliseconds from `now` until `margin` past the next turn.

@@ -69,12 +69,12 @@ private slots:
         QTest::newRow("steady") << at(10, 0, 0, 300) << 702
                                 << QList{at(10, 0, 1, 2), at(10, 0, 2, 3), at(10, 0, 3, 2)}
                                 << QList{true, true, true} << QList{1000, 999, 1000};
-        QTest::newRow("set back within the second") << at(10, 0, 0, 300) << 702
-                                                    << QList{at(10, 0, 0, 802), at(10, 0, 1, 2)}
-                                                    << QList{false, true} << QList{200, 1000};
-        QTest::newRow("set back an hour") << at(10, 0, 0, 300) << 702
-                                          << QList{at(9, 0, 0, 502), at(9, 0, 1, 2)} << QList{true, true}
-                                          << QList{500, 1000};
+        QTest::newRow("set back within the second")
+            << at(10, 0, 0, 300) << 702 << QList{at(10, 0, 0, 802), at(10, 0, 1, 2)} << QList{false, true}
+            << QList{200, 1000};
+        QTest::newRow("set back an hour")
+            << at(10, 0, 0, 300) << 702 << QList{at(9, 0, 0, 502), at(9, 0, 1, 2)} << QList{true, true}
+            << QList{500, 1000};
         QTest::newRow("set forward, or a suspend")
             << at(10, 0, 0, 300) << 702 << QList{at(10, 30, 1, 502), at(10, 30, 2, 2)} << QList{true, true}
             << QList{500, 1000};
@@ -82,10 +82,12 @@ private slots:
                                   << QList{true} << QList{1000};
         // In Berlin 01:59:59 is followed by 03:00:00 in March, and 02:59:59
         // summer time by 02:00:00 winter time in October.
-        QTest::newRow("summer time begins") << inBerlin(summerTime, 0, 59, 59, 2) << 1000
-                                            << QList{inBerlin(summerTime, 1, 0, 0, 2)} << QList{true} << QList{1000};
-        QTest::newRow("summer time ends") << inBerlin(winterTime, 0, 59, 59, 2) << 1000
-                                          << QList{inBerlin(winterTime, 1, 0, 0, 2)} << QList{true} << QList{1000};
+        QTest::newRow("summer time begins")
+            << inBerlin(summerTime, 0, 59, 59, 2) << 1000 << QList{inBerlin(summerTime, 1, 0, 0, 2)}
+            << QList{true} << QList{1000};
+        QTest::newRow("summer time ends")
+            << inBerlin(winterTime, 0, 59, 59, 2) << 1000 << QList{inBerlin(winterTime, 1, 0, 0, 2)}
+            << QList{true} << QList{1000};
     }
 
     void turnsFollowTheWallClock()
