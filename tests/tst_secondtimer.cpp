@@ -24,13 +24,25 @@ QDateTime inBerlin(const QDate& date, int hour, int minute, int second, int msec
         .toTimeZone(QTimeZone("Europe/Berlin"));
 }
 
-// The pulse's wake-up as the event loop would run it, its ticks delivered.
-void wakeAt(FakePlatform& platform, SecondPulse& pulse, const QDateTime& time)
-{
-    platform.clock = time;
-    pulse.wake();
-    QCoreApplication::sendPostedEvents();
-}
+// A pulse on the fake clock, woken by hand.
+struct PulseRig {
+    FakePlatform platform;
+    SecondPulse pulse{platform};
+
+    void enableAt(SecondTimer& timer, const QDateTime& time)
+    {
+        platform.clock = time;
+        timer.setEnabled(true);
+    }
+
+    // The wake-up as the event loop would run it, its ticks delivered.
+    void wakeAt(const QDateTime& time)
+    {
+        platform.clock = time;
+        pulse.wake();
+        QCoreApplication::sendPostedEvents();
+    }
+};
 
 } // namespace
 
@@ -121,52 +133,46 @@ private slots:
     {
         QFETCH(int, enabledAtMsec);
         QFETCH(int, firstTickingTurn);
-        FakePlatform platform;
-        SecondPulse pulse(platform);
-        SecondTimer timer(pulse, nullptr);
+        PulseRig rig;
+        SecondTimer timer(rig.pulse, nullptr);
         QSignalSpy ticks(&timer, &SecondTimer::timeout);
-        platform.clock = at(10, 15, 20, enabledAtMsec);
-        timer.setEnabled(true);
+        rig.enableAt(timer, at(10, 15, 20, enabledAtMsec));
         for (int turn = 1; turn <= 3; ++turn) {
-            wakeAt(platform, pulse, at(10, 15, 20 + turn, SecondTurns::margin));
+            rig.wakeAt(at(10, 15, 20 + turn, SecondTurns::margin));
             QCOMPARE(ticks.count(), std::max(0, turn - firstTickingTurn + 1));
         }
     }
 
     void timersShareOneWakeUp()
     {
-        FakePlatform platform;
-        SecondPulse pulse(platform);
-        SecondTimer clock(pulse, nullptr);
-        SecondTimer reminder(pulse, nullptr);
+        PulseRig rig;
+        SecondTimer clock(rig.pulse, nullptr);
+        SecondTimer reminder(rig.pulse, nullptr);
         QSignalSpy clockTicks(&clock, &SecondTimer::timeout);
         QSignalSpy reminderTicks(&reminder, &SecondTimer::timeout);
-        QVERIFY(!pulse.isRunning());
+        QVERIFY(!rig.pulse.isRunning());
 
-        platform.clock = at(10, 15, 20, 0);
-        clock.setEnabled(true);
-        reminder.setEnabled(true);
-        QVERIFY(pulse.isRunning());
-        wakeAt(platform, pulse, at(10, 15, 21, 2));
+        rig.enableAt(clock, at(10, 15, 20, 0));
+        rig.enableAt(reminder, at(10, 15, 20, 300));
+        QVERIFY(rig.pulse.isRunning());
+        rig.wakeAt(at(10, 15, 21, 2));
         QCOMPARE(clockTicks.count(), 1);
         QCOMPARE(reminderTicks.count(), 1);
 
         reminder.setEnabled(false);
-        QVERIFY(pulse.isRunning());
+        QVERIFY(rig.pulse.isRunning());
         clock.setEnabled(false);
-        QVERIFY(!pulse.isRunning());
+        QVERIFY(!rig.pulse.isRunning());
     }
 
     void aTurnInFlightIsDroppedWhenDisabled()
     {
-        FakePlatform platform;
-        SecondPulse pulse(platform);
-        SecondTimer timer(pulse, nullptr);
+        PulseRig rig;
+        SecondTimer timer(rig.pulse, nullptr);
         QSignalSpy ticks(&timer, &SecondTimer::timeout);
-        platform.clock = at(10, 15, 20, 0);
-        timer.setEnabled(true);
-        platform.clock = at(10, 15, 21, 2);
-        pulse.wake();
+        rig.enableAt(timer, at(10, 15, 20, 0));
+        rig.platform.clock = at(10, 15, 21, 2);
+        rig.pulse.wake();
         timer.setEnabled(false);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(ticks.count(), 0);
@@ -174,10 +180,9 @@ private slots:
 
     void aHandlerWaitingInABoxHoldsBackNoOtherTimer()
     {
-        FakePlatform platform;
-        SecondPulse pulse(platform);
-        SecondTimer reminder(pulse, nullptr);
-        SecondTimer clock(pulse, nullptr);
+        PulseRig rig;
+        SecondTimer reminder(rig.pulse, nullptr);
+        SecondTimer clock(rig.pulse, nullptr);
         QSignalSpy clockTicks(&clock, &SecondTimer::timeout);
         int clockTicksSeenInTheBox = -1;
         connect(&reminder, &SecondTimer::timeout, this, [&] {
@@ -185,10 +190,9 @@ private slots:
             QCoreApplication::sendPostedEvents();
             clockTicksSeenInTheBox = int(clockTicks.count());
         });
-        platform.clock = at(10, 15, 20, 0);
-        reminder.setEnabled(true);
-        clock.setEnabled(true);
-        wakeAt(platform, pulse, at(10, 15, 21, 2));
+        rig.enableAt(reminder, at(10, 15, 20, 0));
+        rig.enableAt(clock, at(10, 15, 20, 0));
+        rig.wakeAt(at(10, 15, 21, 2));
         QCOMPARE(clockTicksSeenInTheBox, 1);
     }
 };
