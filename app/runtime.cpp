@@ -11,6 +11,7 @@ Runtime::Runtime(Platform& platform, const QLocale& locale, const QString& progr
     : desktop(platform)
     , texts(locale)
     , directory(programDirectory)
+    , pulse(platform)
 {
     // The designs name Windows faces; these stand in for them, with the
     // same metrics where a metric-compatible face exists.
@@ -41,6 +42,8 @@ void Runtime::unload(Form& window)
     windows.erase(entry);
     // An unloaded window's timers are gone at once, even though the object
     // itself is deleted only when control is back in the event loop.
+    for (SecondTimer* timer : window.findChildren<SecondTimer*>())
+        timer->setEnabled(false);
     for (QTimer* timer : window.findChildren<QTimer*>())
         timer->stop();
     window.hide();

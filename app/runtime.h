@@ -3,6 +3,7 @@
 #include "app/form.h"
 #include "app/platform.h"
 #include "app/runtimeerror.h"
+#include "app/secondtimer.h"
 #include "app/timetexts.h"
 
 #include <QList>
@@ -37,6 +38,8 @@ public:
 
     Platform& platform() const { return desktop; }
     QDateTime now() const { return desktop.now(); }
+    // The one wake-up a second that every window's timer ticks on.
+    SecondPulse& secondPulse() { return pulse; }
     const TimeTexts& timeTexts() const { return texts; }
     const QString& programDirectory() const { return directory; }
 
@@ -57,6 +60,7 @@ private:
     Platform& desktop;
     TimeTexts texts;
     QString directory;
+    SecondPulse pulse;
     QMap<QString, QPointer<Form>> windows;
     QList<QPointer<Form>> created;
 };

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -47,10 +46,9 @@ Form1::Form1(Runtime& runtime)
 
     buildMenu();
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-    Timer1->start();
+    Timer1 = new SecondTimer(runtime.secondPulse(), this);
+    connect(Timer1, &SecondTimer::timeout, this, &Form1::Timer1_Timer);
+    Timer1->setEnabled(true);
 }
 
 void Form1::buildDisplay()

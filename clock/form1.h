@@ -9,7 +9,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QTimer;
+class SecondTimer;
 
 // The clock window: the time or the date in a framed display, the two
 // colour commands, the mode button and the popup menu.
@@ -38,7 +38,7 @@ public:
     QPushButton* Command1;
     QPushButton* Command2;
     QPushButton* Command3;
-    QTimer* Timer1;
+    SecondTimer* Timer1;
     CommonDialog CommonDialog1;
     QMenu* mnuPopUp;
     QAction* mnuTesvorItem;

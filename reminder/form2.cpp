@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 
 namespace {
 
@@ -37,9 +36,8 @@ Form2::Form2(Runtime& runtime)
     buildButtons();
     nameForScreenReaders();
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &Form2::Timer1_Timer);
+    Timer1 = new SecondTimer(runtime.secondPulse(), this);
+    connect(Timer1, &SecondTimer::timeout, this, &Form2::Timer1_Timer);
 
     setTabOrder(Text1, Text2);
     setTabOrder(Text2, Command1);
@@ -151,8 +149,7 @@ void Form2::Command1_Click()
         return;
     }
     hide();
-    if (!Timer1->isActive())
-        Timer1->start();
+    Timer1->setEnabled(true);
 }
 
 bool Form2::isReachableAlarmTime(const QString& text) const
@@ -203,6 +200,6 @@ void Form2::Timer1_Timer()
     // The window may have been closed while the box was open.
     if (!self)
         return;
-    Timer1->stop();
+    Timer1->setEnabled(false);
     runtime().unload(*this);
 }

@@ -6,7 +6,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
+class SecondTimer;
 
 // The reminder window: an alarm time and a message, armed by the go button;
 // its timer is the alarm watch.
@@ -43,7 +43,7 @@ public:
     QPushButton* Command3;
     QPushButton* Command4;
     QPushButton* Command5;
-    QTimer* Timer1;
+    SecondTimer* Timer1;
 
 private:
     QLabel* buildLabel(const QString& caption, int left, int top, int width, int height);

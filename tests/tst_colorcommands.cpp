@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -112,7 +111,7 @@ private slots:
         QCOMPARE(desk.platform.boxes[0].icon, BoxIcon::Critical);
         QVERIFY(desk.platform.boxes[0].prompt.contains(desk.preferencesPath()));
         QVERIFY(desk.runtime->isLoaded(QStringLiteral("Form1")));
-        QVERIFY(form.Timer1->isActive());
+        QVERIFY(form.Timer1->isEnabled());
         QCOMPARE(form.Label1->palette().color(QPalette::WindowText), QColor(Qt::green));
         QCOMPARE(desk.preferences(), Desk::designColors);
     }

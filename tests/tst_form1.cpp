@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -36,8 +35,8 @@ private slots:
         QCOMPARE(displayColor(form, QPalette::WindowText), QColor(Qt::green));
         QCOMPARE(form.BackClr, QVariant(255));
         QCOMPARE(form.ForeClr, QVariant(65280));
-        QVERIFY(form.Timer1->isActive());
-        QCOMPARE(form.Timer1->interval(), 1000);
+        QVERIFY(form.Timer1->isEnabled());
+        QVERIFY(desk.runtime->secondPulse().isRunning());
         QCOMPARE(form.focusWidget(), form.Command1);
     }
 

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTimer>
 
 namespace {
 
@@ -49,8 +48,7 @@ private slots:
         QVERIFY(!shows(form.Command1, form.Command4));
         QVERIFY(!form.Command4->isVisible() && !form.Command4->isEnabled());
         QVERIFY(!form.Command5->isVisible() && !form.Command5->isEnabled());
-        QVERIFY(!form.Timer1->isActive());
-        QCOMPARE(form.Timer1->interval(), 1000);
+        QVERIFY(!form.Timer1->isEnabled());
         QCOMPARE(form.focusWidget(), form.Text1);
         QCOMPARE(form.Command1->toolTip(), QStringLiteral("Go !!"));
         QCOMPARE(form.Command2->toolTip(), QStringLiteral("Cancel & Hide"));
@@ -122,7 +120,7 @@ private slots:
         type(form, QStringLiteral("7:30"), QStringLiteral("Tea"));
         QTest::mouseClick(form.Command1, Qt::LeftButton);
         QVERIFY(!form.isVisible());
-        QVERIFY(form.Timer1->isActive());
+        QVERIFY(form.Timer1->isEnabled());
         QVERIFY(desk.platform.events.isEmpty());
         QVERIFY(desk.runtime->isLoaded(QStringLiteral("Form2")));
     }
@@ -151,7 +149,7 @@ private slots:
             Desk desk;
             auto& form = desk.runtime->show<Form2>();
             if (armedBefore)
-                form.Timer1->start();
+                form.Timer1->setEnabled(true);
             form.Text1->setText(alarmTime);
             form.Text2->setPlainText(QStringLiteral("the message"));
             QTest::mouseClick(form.Command1, Qt::LeftButton);
@@ -159,7 +157,7 @@ private slots:
                      (QStringList{QStringLiteral("box:You must Set the Timer !!"), QStringLiteral("beep")}));
             QCOMPARE(desk.platform.boxes[0].prompt, prompt);
             QVERIFY(form.isVisible());
-            QCOMPARE(form.Timer1->isActive(), armedBefore);
+            QCOMPARE(form.Timer1->isEnabled(), armedBefore);
         }
     }
 
@@ -179,6 +177,8 @@ private slots:
         QCOMPARE(desk.platform.boxes[0].prompt, QStringLiteral("Call Anna\nabout <b>Friday</b>"));
         QCOMPARE(desk.platform.boxes[0].icon, BoxIcon::None);
         QVERIFY(!desk.runtime->isLoaded(QStringLiteral("Form2")));
+        // Its timer stopped at once, not only when the window is deleted.
+        QVERIFY(!desk.runtime->secondPulse().isRunning());
         Desk::settle();
         QVERIFY(watch.isNull());
     }
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(form.Text1->text(), QString());
         QCOMPARE(form.Text2->toPlainText(), QString());
         QVERIFY(shows(form.Command1, form.Command5));
-        QVERIFY(form.Timer1->isActive());
+        QVERIFY(form.Timer1->isEnabled());
 
         tickAt(desk, form, QTime(8, 0, 0));
         QCOMPARE(desk.platform.beeps(), 0);
@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(fresh.Text1->text(), QString());
         QCOMPARE(fresh.Text2->toPlainText(), QString());
         QVERIFY(shows(fresh.Command1, fresh.Command5));
-        QVERIFY(!fresh.Timer1->isActive());
+        QVERIFY(!fresh.Timer1->isEnabled());
     }
 
     void firesAfterTheClockWindowClosed()
@@ -324,7 +324,7 @@ private slots:
 
         form.Text1->setText(QStringLiteral("07.30"));
         form.Command1_Click();
-        QVERIFY(form.Timer1->isActive());
+        QVERIFY(form.Timer1->isEnabled());
         tickAt(desk, form, QTime(7, 30, 0));
         QCOMPARE(desk.platform.beeps(), 2);
         QCOMPARE(desk.platform.boxes.last().title, QStringLiteral("Reminder !!"));

@@ -25,7 +25,7 @@ qint64 residentKiB()
 
 } // namespace
 
-// Two simulated days of one-second ticks, midnight twice, with a reminder
+// Two simulated days of one-second wake-ups, midnight twice, with a reminder
 // armed for just after the first midnight.
 class TestLongRun : public QObject {
     Q_OBJECT
@@ -34,7 +34,8 @@ private slots:
     void twoDaysOfTicks()
     {
         Desk desk;
-        desk.platform.clock = QDateTime(QDate(2026, 12, 13), QTime(12, 0, 0));
+        const QDateTime start(QDate(2026, 12, 13), QTime(12, 0, 0));
+        desk.platform.clock = start;
         QVERIFY(desk.runtime->start<Form1>());
         auto& clock = *desk.runtime->find<Form1>();
         auto& reminder = desk.runtime->show<Form2>();
@@ -45,21 +46,24 @@ private slots:
         QList<QDateTime> firings;
         desk.platform.whileBoxOpen = [&] { firings.append(desk.platform.clock); };
 
+        // Each second the shared wake-up comes just after the turn, and
+        // both windows tick on it.
+        SecondPulse& pulse = desk.runtime->secondPulse();
+        const TimeTexts& texts = desk.runtime->timeTexts();
         qint64 residentAfterFirstHour = 0;
-        QString shown;
         for (int second = 1; second <= 48 * secondsPerHour; ++second) {
-            desk.platform.clock = desk.platform.clock.addSecs(1);
-            clock.Timer1_Timer();
-            if (clock.Label1->text() == shown)
-                QFAIL(qPrintable(QStringLiteral("the display stood still at ") + shown));
-            shown = clock.Label1->text();
-            if (Form2* armed = desk.runtime->find<Form2>())
-                armed->Timer1_Timer();
+            desk.platform.clock = start.addMSecs(second * 1000LL + SecondTurns::margin);
+            pulse.wake();
+            QCoreApplication::sendPostedEvents();
+            const QString expected = texts.timeOfDay(desk.platform.clock.time());
+            if (clock.Label1->text() != expected)
+                QFAIL(qPrintable(QStringLiteral("%1 shown at %2").arg(clock.Label1->text(), expected)));
             if (second % 600 == 0)
                 Desk::settle();
             if (second == secondsPerHour)
                 residentAfterFirstHour = residentKiB();
         }
+        QVERIFY(pulse.isRunning());
 
         QCOMPARE(firings.size(), 1);
         QCOMPARE(firings[0].date(), QDate(2026, 12, 14));
