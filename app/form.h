@@ -42,10 +42,12 @@ public:
 
 protected:
     Runtime& runtime() const { return owner; }
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     Runtime& owner;
+    Taskbar taskbar;
 };
 
 // Design helpers shared by every window.
