@@ -42,10 +42,11 @@ namespace NetWmState {
 
 void skipTaskbarAndPager(QWidget& window)
 {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window.isWindow())
+    // The offscreen platform answers to the X11 interface too, without a
+    // connection: only windows of the xcb platform are X11 windows.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window.isWindow())
         return;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
     // The window's own states stay: Qt merges its states into the list
