@@ -44,7 +44,7 @@ void skipTaskbarAndPager(QWidget& window)
 {
     // The offscreen platform answers to the X11 interface too, without a
     // connection: only windows of the xcb platform are X11 windows.
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window.isWindow())
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());

@@ -141,10 +141,14 @@ menu_open() {
     return 1
 }
 
+# Each right click at another spot than the one before: a second click at
+# the same spot soon after the first would be a double click.
+RIGHT_CLICKS=0
 right_click_display() {
     xdotool windowactivate --sync "$1" windowraise "$1"
     sleep 0.2
-    xdotool mousemove --window "$1" 80 20 click 3
+    xdotool mousemove --window "$1" $((60 + RIGHT_CLICKS % 2 * 40)) 20 click 3
+    RIGHT_CLICKS=$((RIGHT_CLICKS + 1))
     wait_for 5 menu_open || fail "no menu after a right click"
 }
 
