@@ -25,9 +25,8 @@ case_bad_preferences() {
     grep -q "$DIR/pref.ini" "$DIR/stderr" || fail "the message does not name the file: $(cat "$DIR/stderr")"
     grep -q "$reason" "$DIR/stderr" || fail "the message does not say '$reason'"
     xdotool windowactivate --sync "$(window "TesvorClock error")" key Return
-    local status
-    status=$(exit_status 10)
-    [ "$status" != running ] && [ "$status" -ne 0 ] || fail "exit status $status"
+    wait_for_exit 10
+    [ "$EXIT_STATUS" != running ] && [ "$EXIT_STATUS" -ne 0 ] || fail "exit status $EXIT_STATUS"
     stop_clock
 }
 
@@ -165,9 +164,8 @@ case_reminder_after_the_clock_closed() {
     kill -0 "$PID" 2>/dev/null || fail "the program ended before the box was dismissed"
     is_active "Reminder !!" || fail "the reminder box is not the active window"
     xdotool windowactivate --sync "$(window "Reminder !!")" key Return
-    local status
-    status=$(exit_status 10)
-    [ "$status" = 0 ] || fail "exit status $status after the box"
+    wait_for_exit 10
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the box"
     stop_clock
 }
 

@@ -94,11 +94,16 @@ stop_clock() {
     PID=""
 }
 
-# exit_status SECONDS: waits for the program to end and prints its status.
-exit_status() {
-    wait_for "$1" bash -c "! kill -0 $PID" || { echo "running"; return; }
+program_ended() { ! kill -0 "$PID"; }
+
+# wait_for_exit SECONDS: waits for the program to end and sets EXIT_STATUS
+# to its exit status, or to "running". Only this shell can collect the
+# status: a subshell, as in $(...), never can.
+wait_for_exit() {
+    EXIT_STATUS=running
+    wait_for "$1" program_ended || return
     wait "$PID"
-    echo $?
+    EXIT_STATUS=$?
     PID=""
 }
 
