@@ -1,28 +1,38 @@
 #include "app/form.h"
 
 #include "app/colorvalue.h"
+#include "app/netwmstate.h"
 #include "app/runtime.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QShowEvent>
 
 Form::Form(Runtime& runtime, const FormDesign& design)
     : owner(runtime)
+    , taskbar(design.taskbar)
 {
     setObjectName(QLatin1String(design.name));
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
-    // A tool window is the one kind of top-level window that window
-    // managers keep out of the taskbar.
-    if (design.taskbar == Taskbar::Hidden)
-        flags |= Qt::Tool;
-    setWindowFlags(flags);
+    // Every window is a plain top-level window, so that whichever one the
+    // user activates comes to the front; a tool window would stay above the
+    // others for good.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(design.caption);
     setWindowIcon(design.icon);
     setFixedSize(twips(design.width), twips(design.height));
     Design::setBackground(*this, design.background);
+}
+
+void Form::showEvent(QShowEvent* event)
+{
+    // Window managers may clear the window's states when it is hidden, so
+    // it asks again before every show.
+    if (!event->spontaneous() && taskbar == Taskbar::Hidden)
+        NetWmState::skipTaskbarAndPager(*this);
+    QWidget::showEvent(event);
 }
 
 void Form::closeEvent(QCloseEvent* event)

@@ -42,12 +42,14 @@ public:
 
 protected:
     Runtime& runtime() const { return owner; }
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Enter and Return click the focused button, as Space does.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Runtime& owner;
+    Taskbar taskbar;
 };
 
 // Design helpers shared by every window.

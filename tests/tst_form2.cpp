@@ -40,7 +40,7 @@ private slots:
         auto& form = desk.runtime->show<Form2>();
         QCOMPARE(form.windowTitle(), QStringLiteral(" Tesvor"));
         QCOMPARE(form.size(), QSize(297, 171));
-        QCOMPARE(form.windowType(), Qt::Tool);
+        QCOMPARE(form.windowType(), Qt::Window);
         QCOMPARE(form.Text1->text(), QString());
         QCOMPARE(form.Text1->maxLength(), 5);
         QCOMPARE(form.Text2->toPlainText(), QString());

@@ -58,7 +58,7 @@ private slots:
         auto& about = desk.runtime->show<frmAbout>();
         QCOMPARE(about.windowTitle(), QStringLiteral(" About TesvorClock ..."));
         QCOMPARE(about.geometry(), QRect(156, 129, 181, 65));
-        QCOMPARE(about.windowType(), Qt::Tool);
+        QCOMPARE(about.windowType(), Qt::Window);
         QCOMPARE(about.lblTitle->text(), QStringLiteral("TesvorClock"));
         QCOMPARE(about.lblVersion->text(), QStringLiteral("Version 1.0"));
         QCOMPARE(about.picIcon->geometry(), QRect(16, 8, 36, 36));

@@ -1,6 +1,7 @@
 #!/bin/bash
 # End-to-end cases of the clock, the colour commands, the menu's windows and
-# the reminder, under openbox.
+# the reminder, under openbox or the window manager that
+# TESVOR_WINDOW_MANAGER names.
 # usage: e2e.sh PATH/TO/tesvorclock
 source "$(dirname "$0")/lib.sh"
 
@@ -24,7 +25,7 @@ case_bad_preferences() {
     grep -q "$DIR/pref.ini" "$DIR/stderr" || fail "the message does not name the file: $(cat "$DIR/stderr")"
     grep -q "$reason" "$DIR/stderr" || fail "the message does not say '$reason'"
     xdotool windowactivate --sync "$(window "TesvorClock error")" key Return
-    wait_exit 10
+    wait_for_exit 10
     [ "$EXIT_STATUS" != running ] && [ "$EXIT_STATUS" -ne 0 ] || fail "exit status $EXIT_STATUS"
     stop_clock
 }
@@ -42,11 +43,13 @@ case_menu_and_single_windows() {
     done
     read -r x y w h <<<"$(client_geometry "$(window " About TesvorClock ...")")"
     [ "$x $y $w $h" = "156 129 181 65" ] || fail "About window at $x $y, $w x $h"
-    # Taskbars list normal windows and leave out utility windows.
     in_taskbar " Help " || fail "the Help window is kept out of the taskbar"
     in_taskbar TesvorClock || fail "the clock window is kept out of the taskbar"
     in_taskbar " About TesvorClock ..." && fail "the About window is in the taskbar"
     in_taskbar " Tesvor" && fail "the reminder window is in the taskbar"
+    for title in TesvorClock " Help " " About TesvorClock ..." " Tesvor"; do
+        offers_no_minimise_or_resize "$title" || fail "'$title' can be minimised or resized"
+    done
     read -r x y w h <<<"$(client_geometry "$(window " Help ")")"
     [ "$w x $h" = "327 x 207" ] || fail "Help window $w x $h"
     read -r x y w h <<<"$(client_geometry "$(window " Tesvor")")"
@@ -64,6 +67,20 @@ case_menu_and_single_windows() {
     sleep 0.5
     menu_open && fail "a left click opened a menu"
     stop_clock
+}
+
+# Whether the window manager offers neither maximising nor resizing for the
+# window, nor minimising or full screen, which openbox offers to every
+# window whatever it asks for.
+offers_no_minimise_or_resize() {
+    local offered=(MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE)
+    [ "$WINDOW_MANAGER" = openbox ] || offered+=(MINIMIZE FULLSCREEN)
+    local actions action
+    actions=$(xprop -id "$(window "$1")" _NET_WM_ALLOWED_ACTIONS)
+    for action in "${offered[@]}"; do
+        grep -qw "_NET_WM_ACTION_$action" <<<"$actions" && return 1
+    done
+    return 0
 }
 
 case_mode_button() {
@@ -147,7 +164,7 @@ case_reminder_after_the_clock_closed() {
     kill -0 "$PID" 2>/dev/null || fail "the program ended before the box was dismissed"
     is_active "Reminder !!" || fail "the reminder box is not the active window"
     xdotool windowactivate --sync "$(window "Reminder !!")" key Return
-    wait_exit 10
+    wait_for_exit 10
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the box"
     stop_clock
 }
@@ -173,7 +190,7 @@ case_save_into_a_read_only_folder() {
     stop_clock
 }
 
-start_openbox
+start_window_manager
 case_start_up
 case_bad_preferences missing-file "" "the file does not exist"
 case_bad_preferences broken-file 'abc,255\r\n' '"abc" is not a whole number'

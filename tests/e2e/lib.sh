@@ -1,9 +1,9 @@
 # Shared by the end-to-end scripts: the program in a folder of its own, on
 # the X server the script is started under, driven only from outside with
 # xdotool, wmctrl and xwininfo. A script sources this file, defines its
-# cases, calls start_openbox (or runs without a window manager) and ends
-# with finish.
-# usage of a script: SCRIPT PATH/TO/tesvorclock
+# cases, calls start_window_manager (or runs without a window manager) and
+# ends with finish.
+# usage of a script: [TESVOR_WINDOW_MANAGER=openbox|mutter] SCRIPT PATH/TO/tesvorclock
 set -u
 # The cases need the real X server that xvfb-run started.
 export QT_QPA_PLATFORM=xcb
@@ -18,6 +18,7 @@ PID=""
 cleanup() {
     [ -n "$PID" ] && kill "$PID" 2>/dev/null
     [ -n "${WM:-}" ] && kill "$WM" 2>/dev/null
+    [ -n "${BUS:-}" ] && kill "$BUS" 2>/dev/null
     chmod -R u+w "$WORK"
     rm -rf "$WORK"
 }
@@ -93,19 +94,29 @@ stop_clock() {
     PID=""
 }
 
-# wait_exit SECONDS: waits for the program to end and puts its exit status
-# in EXIT_STATUS, or "running". Not for a command substitution: only this
-# shell can collect the status of its own child.
-wait_exit() {
+program_ended() { ! kill -0 "$PID"; }
+
+# wait_for_exit SECONDS: waits for the program to end and sets EXIT_STATUS
+# to its exit status, or to "running". Only this shell can collect the
+# status: a subshell, as in $(...), never can.
+wait_for_exit() {
     EXIT_STATUS=running
-    wait_for "$1" bash -c "! kill -0 $PID" || return 0
+    wait_for "$1" program_ended || return
     wait "$PID"
     EXIT_STATUS=$?
     PID=""
 }
 
+# has_state TITLE STATE: whether the window's _NET_WM_STATE holds
+# _NET_WM_STATE_<STATE>.
+has_state() {
+    xprop -id "$(window "$1")" _NET_WM_STATE | grep -qw "_NET_WM_STATE_$2"
+}
+
+# Taskbars list the normal windows that do not ask to be skipped.
 in_taskbar() {
-    ! xprop -id "$(window "$1")" _NET_WM_WINDOW_TYPE | grep -q UTILITY
+    xprop -id "$(window "$1")" _NET_WM_WINDOW_TYPE | grep -qw _NET_WM_WINDOW_TYPE_NORMAL \
+        && ! has_state "$1" SKIP_TASKBAR
 }
 
 client_geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width/{w=$NF} /Height/{h=$NF} END{print x, y, w, h}'; }
@@ -135,10 +146,14 @@ menu_open() {
     return 1
 }
 
+# Each right click at another spot than the one before: a second click at
+# the same spot soon after the first would be a double click.
+RIGHT_CLICKS=0
 right_click_display() {
     xdotool windowactivate --sync "$1" windowraise "$1"
     sleep 0.2
-    xdotool mousemove --window "$1" 80 20 click 3
+    xdotool mousemove --window "$1" $((60 + RIGHT_CLICKS % 2 * 40)) 20 click 3
+    RIGHT_CLICKS=$((RIGHT_CLICKS + 1))
     wait_for 5 menu_open || fail "no menu after a right click"
 }
 
@@ -188,4 +203,29 @@ finish() {
         echo "end-to-end: $FAILURES failures"
         exit 1
     fi
+}
+
+# Starts mutter as the X11 window manager, on a session bus and in runtime
+# and home folders of its own, and waits until it maps windows.
+start_mutter() {
+    mkdir -m 700 "$WORK/runtime" "$WORK/home"
+    eval "$(dbus-launch --sh-syntax)" || { echo "FAIL  no session bus for mutter"; exit 1; }
+    BUS=$DBUS_SESSION_BUS_PID
+    XDG_RUNTIME_DIR="$WORK/runtime" HOME="$WORK/home" \
+        mutter --x11 --replace --sm-disable >"$WORK/mutter.log" 2>&1 &
+    WM=$!
+    wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK && wait_for 20 wm_maps_windows \
+        || { echo "FAIL  mutter did not start: $(tail -5 "$WORK/mutter.log")"; exit 1; }
+}
+
+# Starts the window manager named by TESVOR_WINDOW_MANAGER, openbox unless
+# it names another.
+WINDOW_MANAGER=${TESVOR_WINDOW_MANAGER:-openbox}
+start_window_manager() {
+    case "$WINDOW_MANAGER" in
+        openbox) start_openbox ;;
+        mutter) start_mutter ;;
+        *) echo "FAIL  unknown window manager '$WINDOW_MANAGER'"; exit 1 ;;
+    esac
+    echo "window manager: $WINDOW_MANAGER"
 }

@@ -148,7 +148,7 @@ case_fallback() {
     wait_for 5 no_window TesvorClock || fail "the clock window did not close"
     wait_for 5 has_window "Reminder !!" || { fail "no reminder box"; stop_clock; return; }
     dismiss "Reminder !!"
-    wait_exit 5
+    wait_for_exit 5
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the box"
     [ "$3" = x-bell ] && { wait_for 5 x_bells_above $((bells + 2)) || fail "$(($(x_bells) - bells)) X bells for 3 beeps"; }
     stop_clock

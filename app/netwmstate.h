@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QWidget>
+
+namespace NetWmState {
+
+// Asks the window manager to leave the top-level window out of the taskbar
+// and the pager. Call it while the window is unmapped, just before it is
+// shown: the state is read when the window is mapped. Does nothing outside X11.
+void skipTaskbarAndPager(QWidget& window);
+
+} // namespace NetWmState
