@@ -153,7 +153,7 @@ private slots:
         reminder.Command1->setFocus();
         QTest::keyClick(reminder.Command1, Qt::Key(key), modifiers);
         QVERIFY(reminder.isHidden());
-        QVERIFY(reminder.Timer1->isActive());
+        QVERIFY(reminder.Timer1->isEnabled());
     }
 
     void enterInATextBoxClicksNothing()
@@ -167,7 +167,7 @@ private slots:
         QTest::keyClicks(form.Text2, QStringLiteral("two"));
         QCOMPARE(form.Text2->toPlainText(), QStringLiteral("one\ntwo"));
         QVERIFY(form.isVisible());
-        QVERIFY(!form.Timer1->isActive());
+        QVERIFY(!form.Timer1->isEnabled());
         QVERIFY(desk.platform.boxes.isEmpty());
         for (const QPushButton* button : form.findChildren<QPushButton*>())
             QVERIFY(!button->isDefault() && !button->autoDefault());
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(form.isVisible() && !form.isMinimized());
         QCOMPARE(form.Text1->text(), QStringLiteral("07:30"));
         QCOMPARE(form.Text2->toPlainText(), QStringLiteral("Call back"));
-        QVERIFY(form.Timer1->isActive());
+        QVERIFY(form.Timer1->isEnabled());
     }
 };
 

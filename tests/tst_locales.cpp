@@ -266,7 +266,7 @@ private slots:
 
         form.Command1_Click();
         QVERIFY2(desk.platform.boxes.isEmpty(), qPrintable(desk.platform.boxes.value(0).prompt));
-        QVERIFY(form.Timer1->isActive());
+        QVERIFY(form.Timer1->isEnabled());
         for (const QTime before : {QTime(1, 56, 59), QTime(13, 57, 0), QTime(1, 58, 0)}) {
             desk.platform.clock.setTime(before);
             form.Timer1_Timer();
@@ -300,7 +300,7 @@ private slots:
         insertTyped(*form.Text1, typed);
         form.Command1_Click();
         QCOMPARE(desk.platform.boxes.size(), 1);
-        QVERIFY(!form.Timer1->isActive());
+        QVERIFY(!form.Timer1->isEnabled());
         QVERIFY(form.isVisible());
     }
 
