@@ -266,19 +266,19 @@ QByteArray readBeginning(const QString& filePath)
         throw readError(filePath, systemMessage(errno));
     if (const auto reason = notRegularReason(status))
         throw readError(filePath, *reason);
-    QByteArray content(readLimit + 1, Qt::Uninitialized);
-    qsizetype filled = 0;
-    while (filled < content.size()) {
-        const ssize_t count = ::read(file.get(), content.data() + filled, size_t(content.size() - filled));
+    QByteArray content;
+    char chunk[4096];
+    while (content.size() <= readLimit) {
+        const ssize_t count =
+            ::read(file.get(), chunk, qMin(sizeof chunk, size_t(readLimit + 1 - content.size())));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             throw readError(filePath, systemMessage(errno));
         if (count == 0)
             break;
-        filled += count;
+        content.append(chunk, count);
     }
-    content.truncate(filled);
     return content;
 }
 
@@ -461,6 +461,11 @@ DisplayColors parse(QByteArrayView content)
     return parseItems(content, true);
 }
 
+QByteArray line(const QVariant& background, const QVariant& text)
+{
+    return QByteArray::number(background.toLongLong()) + ',' + QByteArray::number(text.toLongLong()) + "\r\n";
+}
+
 DisplayColors read(const QString& filePath)
 {
     const QByteArray content = readBeginning(filePath);
@@ -473,8 +478,6 @@ DisplayColors read(const QString& filePath)
 
 void write(const QString& filePath, const QVariant& background, const QVariant& text)
 {
-    const QByteArray line =
-        QByteArray::number(background.toLongLong()) + ',' + QByteArray::number(text.toLongLong()) + "\r\n";
     const QString target = saveTarget(filePath);
     const std::optional<mode_t> existingMode = replaceableFileMode(filePath, target);
     const IgnoredSignal fileSizeLimit(SIGXFSZ);
@@ -482,7 +485,7 @@ void write(const QString& filePath, const QVariant& background, const QVariant& 
     TemporaryFile file(filePath, target);
     if (existingMode)
         file.takeMode(*existingMode);
-    file.write(line);
+    file.write(line(background, text));
     file.replace(target);
 }
 

@@ -13,6 +13,8 @@ namespace Preferences {
 struct DisplayColors {
     qint32 background;
     qint32 text;
+
+    bool operator==(const DisplayColors&) const = default;
 };
 
 // What is wrong with the content, without the file's name.
@@ -26,6 +28,9 @@ QString path(const QString& programDirectory);
 // Throws FormatError unless the content, the whole file, yields two colour
 // values. A leading UTF-8 byte-order mark is skipped.
 DisplayColors parse(QByteArrayView content);
+
+// The line that write() puts in the file.
+QByteArray line(const QVariant& background, const QVariant& text);
 
 // Only the beginning of the file is read; values that run past it are
 // refused rather than used cut.
