@@ -20,6 +20,8 @@ TEST_PACKAGES+=(fonts-noto-cjk fonts-noto-core fonts-thai-tlwg
     weston xwayland qt6-wayland
     mutter
     desktop-file-utils appstream)
+# Long messages reach the reminder window through the clipboard.
+TEST_PACKAGES+=(xclip)
 
 # Installs the packages that are missing: with apt-get as root, otherwise
 # it names the command to run and stops.
