@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char* argv[])
 {
     // Each second repaints a few thousand pixels. Uploaded through shared
@@ -12,6 +14,8 @@ int main(int argc, char* argv[])
     // plain uploads of so few pixels cost nothing noticeable.
     qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    // Past a file-size limit, writing fails instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The program lives while any window is loaded, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);
 
