@@ -43,8 +43,9 @@ QRect availableArea()
 bool fitsAPlainBox(const QString& prompt, const QRect& area)
 {
     const int wrapWidth = qMin(area.width() / 2, 500);
-    const QRect text = QFontMetrics(QApplication::font("QMessageBox"))
-                           .boundingRect(QRect(0, 0, wrapWidth, INT_MAX), Qt::TextWordWrap | Qt::TextExpandTabs, prompt);
+    const QRect text =
+        QFontMetrics(QApplication::font("QMessageBox"))
+            .boundingRect(QRect(0, 0, wrapWidth, INT_MAX), Qt::TextWordWrap | Qt::TextExpandTabs, prompt);
     const QSize room = area.size() - frameAllowance - boxChrome;
     return text.width() <= qMin(wrapWidth, room.width()) && text.height() <= room.height();
 }
@@ -65,8 +66,9 @@ void keepTitleVisible(QMessageBox& box)
 
 std::unique_ptr<QDialog> plainBox(const QString& prompt, const QString& title, BoxIcon icon)
 {
-    auto box = std::make_unique<QMessageBox>(icon == BoxIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
-                                             title, prompt, QMessageBox::Ok);
+    auto box =
+        std::make_unique<QMessageBox>(icon == BoxIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
+                                      title, prompt, QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
     keepTitleVisible(*box);
     return box;
@@ -83,7 +85,8 @@ QLabel* criticalIcon(QWidget& box)
 
 // The whole prompt in a read-only text area that wraps and scrolls, with
 // OK below it, the box as large as the area allows and centred in it.
-std::unique_ptr<QDialog> scrollingBox(const QString& prompt, const QString& title, BoxIcon icon, const QRect& area)
+std::unique_ptr<QDialog> scrollingBox(const QString& prompt, const QString& title, BoxIcon icon,
+                                      const QRect& area)
 {
     auto box = std::make_unique<QDialog>();
     box->setModal(true);

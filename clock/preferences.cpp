@@ -88,8 +88,9 @@ private:
     void refuseCutItem() const
     {
         if (atEnd() && !wholeFile)
-            throw FormatError(QStringLiteral("the file is too long: its values do not end within the first %1 KiB")
-                                  .arg(readLimit / 1024));
+            throw FormatError(
+                QStringLiteral("the file is too long: its values do not end within the first %1 KiB")
+                    .arg(readLimit / 1024));
     }
 
     QByteArrayView content;
@@ -121,17 +122,18 @@ QString escaped(unsigned char byte)
 std::optional<std::pair<QString, qsizetype>> visibleCharacter(QByteArrayView bytes)
 {
     const auto lead = static_cast<unsigned char>(bytes.front());
-    if (lead == ' ')
-        return std::pair(QStringLiteral(" "), 1);
     const qsizetype length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
     if (length > bytes.size())
         return std::nullopt;
     const QString decoded = QString::fromUtf8(bytes.first(length));
     const QList<uint> codePoints = decoded.toUcs4();
-    if (codePoints.size() != 1 || codePoints.front() == char32_t(QChar::ReplacementCharacter)
-        || !QChar::isPrint(codePoints.front()) || QChar::isSpace(codePoints.front()) || decoded == u"\"" || decoded == u"\\")
+    if (codePoints.size() != 1)
         return std::nullopt;
-    return std::pair(decoded, length);
+    const char32_t codePoint = codePoints.front();
+    const bool visible = codePoint != QChar::ReplacementCharacter && QChar::isPrint(codePoint)
+                         && (codePoint == u' ' || !QChar::isSpace(codePoint)) && codePoint != u'"'
+                         && codePoint != u'\\';
+    return visible ? std::optional(std::pair(decoded, length)) : std::nullopt;
 }
 
 // The item in quotes, short, with every byte that would not show as a
@@ -258,7 +260,8 @@ QByteArray readBeginning(const QString& filePath)
     const QByteArray name = QFile::encodeName(filePath);
     struct stat status {};
     if (::stat(name.constData(), &status) != 0)
-        throw readError(filePath, errno == ENOENT ? QStringLiteral("the file does not exist") : systemMessage(errno));
+        throw readError(filePath,
+                        errno == ENOENT ? QStringLiteral("the file does not exist") : systemMessage(errno));
     if (const auto reason = notRegularReason(status))
         throw readError(filePath, *reason);
     const FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -356,11 +359,12 @@ std::optional<mode_t> replaceableFileMode(const QString& filePath, const QString
 void removeLeftoverTemporaries(const QString& target)
 {
     const QFileInfo targetInfo(target);
-    const QRegularExpression ownPattern(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(targetInfo.fileName() + temporaryInfix)
-        + QStringLiteral("[A-Za-z0-9]{%1}").arg(temporaryRandomLength)));
+    const QRegularExpression ownPattern(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(targetInfo.fileName() + temporaryInfix)
+                                            + QStringLiteral("[A-Za-z0-9]{%1}").arg(temporaryRandomLength)));
     const QDateTime oldEnough = QDateTime::currentDateTimeUtc().addSecs(-leftoverAgeSeconds);
-    const QFileInfoList candidates = targetInfo.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    const QFileInfoList candidates =
+        targetInfo.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& candidate : candidates) {
         if (ownPattern.match(candidate.fileName()).hasMatch() && candidate.lastModified() < oldEnough)
             QFile::remove(candidate.filePath());
@@ -470,7 +474,8 @@ DisplayColors read(const QString& filePath)
 {
     const QByteArray content = readBeginning(filePath);
     try {
-        return parseItems(QByteArrayView(content).first(qMin(content.size(), readLimit)), content.size() <= readLimit);
+        return parseItems(QByteArrayView(content).first(qMin(content.size(), readLimit)),
+                          content.size() <= readLimit);
     } catch (const FormatError& error) {
         throw readError(filePath, error.message());
     }

@@ -31,8 +31,7 @@ public:
         constexpr QFile::Permissions searchable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
         constexpr QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
         switch (kind) {
-        case DiskFull:
-        {
+        case DiskFull: {
             getrlimit(RLIMIT_FSIZE, &savedLimit);
             const rlimit tiny{4, savedLimit.rlim_max};
             setrlimit(RLIMIT_FSIZE, &tiny);
@@ -95,7 +94,8 @@ private:
                 setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
             const QByteArray message =
                 unprivileged ? messageHere(save).toUtf8() : QByteArray("<cannot become the user nobody>");
-            const bool sent = write(channel[1], message.constData(), size_t(message.size())) == message.size();
+            const bool sent =
+                write(channel[1], message.constData(), size_t(message.size())) == message.size();
             _exit(sent ? 0 : 1);
         }
         close(channel[1]);

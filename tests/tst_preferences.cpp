@@ -167,9 +167,8 @@ private slots:
         QTest::newRow("unix line ends") << QByteArray("10,20\n") << 10 << 20;
         QTest::newRow("system colours") << QByteArray("-2147483624,-2147483635\r\n")
                                         << ColorValue::tooltipBackground << ColorValue::highlight;
-        QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF" "4210752,255\r\n") << 4210752 << 255;
-        const QByteArray fillsTheReadLimit =
-            "1," + QByteArray(Preferences::readLimit - 3, ' ') + "2";
+        QTest::newRow("UTF-8 byte-order mark") << QByteArray("\357\273\2774210752,255\r\n") << 4210752 << 255;
+        const QByteArray fillsTheReadLimit = "1," + QByteArray(Preferences::readLimit - 3, ' ') + "2";
         QTest::newRow("second value ends the file at the read limit") << fillsTheReadLimit << 1 << 2;
         QTest::newRow("line end within the read limit, much after it")
             << QByteArray("1,2\r\n" + QByteArray(3 * Preferences::readLimit, 'x')) << 1 << 2;
@@ -209,24 +208,29 @@ private slots:
         QTest::newRow("unknown system colour") << QByteArray("-2147483623,0\r\n") << "is out of range";
         QTest::newRow("beyond 64 bits") << QByteArray("99999999999999999999999,0\r\n") << "is out of range";
         // Offending bytes are shown, each as itself or as an escape.
-        QTest::newRow("NUL bytes") << QByteArray(6, '\0')
-                                   << "the first value \"\\x00\\x00\\x00\\x00\\x00\\x00\" is not a whole number";
+        const QByteArray nulBytes(6, '\0');
+        QTest::newRow("NUL bytes")
+            << nulBytes << "the first value \"\\x00\\x00\\x00\\x00\\x00\\x00\" is not a whole number";
         QTest::newRow("byte-order mark after the comma")
-            << QByteArray("1,\xEF\xBB\xBF" "2\r\n") << "the second value \"\\xEF\\xBB\\xBF" "2\" is not";
-        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "1\0,\0" "2\0", 8) << "\"\\xFF\\xFE" "1\\x00\" is not";
+            << QByteArray("1,\357\273\2772\r\n") << "the second value \"\\xEF\\xBB\\xBF2\" is not";
+        QTest::newRow("UTF-16") << QByteArray("\377\3761\000,\0002\000", 8) << "\"\\xFF\\xFE1\\x00\" is not";
         QTest::newRow("control character") << QByteArray("1\x07\x1B,2") << "\"1\\x07\\x1B\" is not";
         QTest::newRow("no-break space") << QByteArray("42\xC2\xA0,2") << "\"42\\xC2\\xA0\" is not";
         QTest::newRow("quote and backslash") << QByteArray("\"1\\\",2") << "\"\\\"1\\\\\\\"\" is not";
-        QTest::newRow("visible letters stay") << QByteArray("\xEF\xBC\x91\xEF\xBC\x92,2") << "\"１２\" is not";
-        QTest::newRow("long item cut") << QByteArray(5000, '\x01') + ",2"
-                                       << "\"" + QString(QStringLiteral("\\x01")).repeated(24) + "...\" is not";
+        QTest::newRow("visible letters stay")
+            << QByteArray("\xEF\xBC\x91\xEF\xBC\x92,2") << "\"１２\" is not";
+        QTest::newRow("long item cut")
+            << QByteArray(5000, '\x01') + ",2"
+            << "\"" + QString(QStringLiteral("\\x01")).repeated(24) + "...\" is not";
         // Values that run past the read limit are never used cut.
-        const QString tooLong = QStringLiteral("the file is too long: its values do not end within the first 64 KiB");
+        const QString tooLong =
+            QStringLiteral("the file is too long: its values do not end within the first 64 KiB");
         QTest::newRow("second value cut") << "4210752," + QByteArray(65530, '0') + "255\r\n" << tooLong;
         QTest::newRow("first value cut") << QByteArray(70000, '0') + "1,2\r\n" << tooLong;
         QTest::newRow("blanks up to the limit") << QByteArray(70000, ' ') + "1,2\r\n" << tooLong;
         QTest::newRow("second value at the limit, line end beyond")
-            << "1," + QByteArray(Preferences::readLimit - 3, ' ') + "2\r\n" << tooLong;
+            << "1," + QByteArray(Preferences::readLimit - 3, ' ') + "2\r\n"
+            << tooLong;
     }
 
     void rejectsWhatGivesNoTwoColors()
@@ -245,7 +249,8 @@ private slots:
 
     void missingFileIsNamed()
     {
-        QCOMPARE(readFailure(), expectedFailure(QStringLiteral("read"), QStringLiteral("the file does not exist")));
+        QCOMPARE(readFailure(),
+                 expectedFailure(QStringLiteral("read"), QStringLiteral("the file does not exist")));
     }
 
     void onlyRegularFilesAreRead_data()
@@ -255,7 +260,8 @@ private slots:
         QTest::newRow("FIFO") << int(Fifo) << "it is a named pipe (FIFO), not a regular file";
         QTest::newRow("socket") << int(Socket) << "it is a socket, not a regular file";
         QTest::newRow("folder") << int(Folder) << "it is a folder, not a regular file";
-        QTest::newRow("character device") << int(CharacterDevice) << "it is a character device, not a regular file";
+        QTest::newRow("character device")
+            << int(CharacterDevice) << "it is a character device, not a regular file";
         QTest::newRow("block device") << int(BlockDevice) << "it is a block device, not a regular file";
     }
 
@@ -313,7 +319,8 @@ private slots:
     {
         const QDateTime longAgo = QDateTime::currentDateTime().addDays(-1);
         const QStringList old{QStringLiteral("pref.ini.saving-Ab3dE9"), QStringLiteral("pref.ini.backup"),
-                              QStringLiteral("pref.ini.saving-Ab3dE"), QStringLiteral("other.ini.saving-Ab3dE9")};
+                              QStringLiteral("pref.ini.saving-Ab3dE"),
+                              QStringLiteral("other.ini.saving-Ab3dE9")};
         for (const QString& name : old) {
             QFile file(dir.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -364,7 +371,8 @@ private slots:
             << int(ReadOnlyDirectory)
             << QStringLiteral("its folder %1 cannot be written (permission denied)").arg(dir.path());
         QTest::newRow("read-only file") << int(ReadOnlyFile) << "the file is read-only";
-        QTest::newRow("file-size limit") << int(DiskFull) << "the file would exceed the file size limit of the program";
+        QTest::newRow("file-size limit")
+            << int(DiskFull) << "the file would exceed the file size limit of the program";
     }
 
     void failedSaveNamesTheCauseAndKeepsTheOldLine()
@@ -394,7 +402,8 @@ private slots:
             message = error.message();
         }
         QVERIFY2(!watch.stop(), "the save blocked");
-        QCOMPARE(message, expectedFailure(QStringLiteral("save"), QStringLiteral("it is a named pipe (FIFO), not a regular file")));
+        QCOMPARE(message, expectedFailure(QStringLiteral("save"),
+                                          QStringLiteral("it is a named pipe (FIFO), not a regular file")));
     }
 };
 

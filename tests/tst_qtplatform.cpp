@@ -5,8 +5,8 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -81,11 +81,12 @@ private slots:
         QTest::newRow("twenty lines") << numberedLines(20, QStringLiteral("line")) << BoxIcon::None << false;
         QTest::newRow("300 lines") << numberedLines(300, QStringLiteral("line")) << BoxIcon::None << true;
         QTest::newRow("one line of 20,000 characters") << QString(20000, u'x') << BoxIcon::None << true;
-        QTest::newRow("long words and blanks") << numberedLines(300, QString(150, u'y')).replace(u'\n', u' ')
-                                               << BoxIcon::None << true;
-        QTest::newRow("long error") << numberedLines(300, QStringLiteral("error")) << BoxIcon::Critical << true;
-        QTest::newRow("long markup stays text") << numberedLines(300, QStringLiteral("<b>bold</b> &amp;"))
-                                                << BoxIcon::None << true;
+        QTest::newRow("long words and blanks")
+            << numberedLines(300, QString(150, u'y')).replace(u'\n', u' ') << BoxIcon::None << true;
+        QTest::newRow("long error") << numberedLines(300, QStringLiteral("error")) << BoxIcon::Critical
+                                    << true;
+        QTest::newRow("long markup stays text")
+            << numberedLines(300, QStringLiteral("<b>bold</b> &amp;")) << BoxIcon::None << true;
     }
 
     // The whole prompt can be read, and OK and the title stay on screen.
@@ -99,10 +100,10 @@ private slots:
         whenModal([&](QWidget& box) {
             const QRect area = box.screen()->availableGeometry();
             QVERIFY2(area.contains(box.frameGeometry()), qPrintable(QStringLiteral("box at %1,%2, %3 x %4")
-                                                                    .arg(box.frameGeometry().x())
-                                                                    .arg(box.frameGeometry().y())
-                                                                    .arg(box.frameGeometry().width())
-                                                                    .arg(box.frameGeometry().height())));
+                                                                        .arg(box.frameGeometry().x())
+                                                                        .arg(box.frameGeometry().y())
+                                                                        .arg(box.frameGeometry().width())
+                                                                        .arg(box.frameGeometry().height())));
             QCOMPARE(box.windowTitle(), QStringLiteral("Reminder !!"));
             QVERIFY(box.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
             auto* buttons = box.findChild<QDialogButtonBox*>();
