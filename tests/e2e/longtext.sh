@@ -67,6 +67,7 @@ check_long_box() {
     box=$(window "$1")
     xdotool windowactivate --sync "$box"
     wait_for 5 inside_screen "$box" || fail "the box is not inside the screen: $(inside_screen "$box")"
+    echo "$CASE: $(inside_screen "$box")"
     import -window root "$WORK/$CASE-top.png"
     shows_last_line "$box" && fail "the last line shows before scrolling"
     xdotool key ctrl+End
