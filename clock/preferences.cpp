@@ -337,10 +337,10 @@ QString saveTarget(const QString& filePath)
     return canonical.isEmpty() ? filePath : canonical;
 }
 
-// The mode of the file that the save replaces, if there is one. Throws
+// The status of the file that the save replaces, if there is one. Throws
 // unless it may be replaced; the mode is checked itself, since root would
 // pass any permission check.
-std::optional<mode_t> replaceableFileMode(const QString& filePath, const QString& target)
+std::optional<struct stat> replaceableFile(const QString& filePath, const QString& target)
 {
     const QByteArray name = QFile::encodeName(target);
     struct stat status {};
@@ -352,7 +352,7 @@ std::optional<mode_t> replaceableFileMode(const QString& filePath, const QString
         throw saveError(filePath, QStringLiteral("the file is read-only"));
     if (::access(name.constData(), W_OK) != 0 && errno == EACCES)
         throw saveError(filePath, QStringLiteral("the file is read-only for this user"));
-    return status.st_mode;
+    return status;
 }
 
 // Temporary files of earlier saves that were cut short.
@@ -404,9 +404,13 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    void takeMode(mode_t mode)
+    // The owner first, since a change of owner clears set-id bits. Only
+    // root may give a file away; anyone else keeps it as their own.
+    void takeOwnerAndMode(const struct stat& replaced)
     {
-        if (::fchmod(descriptor, mode & 07777) != 0)
+        if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0 && errno != EPERM)
+            fail(errno);
+        if (::fchmod(descriptor, replaced.st_mode & 07777) != 0)
             fail(errno);
     }
 
@@ -484,12 +488,12 @@ DisplayColors read(const QString& filePath)
 void write(const QString& filePath, const QVariant& background, const QVariant& text)
 {
     const QString target = saveTarget(filePath);
-    const std::optional<mode_t> existingMode = replaceableFileMode(filePath, target);
+    const std::optional<struct stat> replaced = replaceableFile(filePath, target);
     const IgnoredSignal fileSizeLimit(SIGXFSZ);
     removeLeftoverTemporaries(target);
     TemporaryFile file(filePath, target);
-    if (existingMode)
-        file.takeMode(*existingMode);
+    if (replaced)
+        file.takeOwnerAndMode(*replaced);
     file.write(line(background, text));
     file.replace(target);
 }

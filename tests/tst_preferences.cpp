@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -305,12 +306,29 @@ private slots:
     void writesTheExactLine()
     {
         writeFile("1,2,left over\r\nsecond line\r\n");
-        QFile::setPermissions(filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         Preferences::write(filePath(), QVariant(4210752), QVariant(65280));
         QCOMPARE(fileBytes(), QByteArray("4210752,65280\r\n"));
-        struct stat status {};
-        QCOMPARE(stat(QFile::encodeName(filePath()).constData(), &status), 0);
-        QCOMPARE(status.st_mode & 07777, mode_t(0640));
+    }
+
+    // The file is replaced by a new one, which takes over what the old
+    // one had; root can keep another user's file theirs.
+    void saveKeepsOwnerAndMode()
+    {
+        writeFile("1,2\r\n");
+        const QByteArray name = QFile::encodeName(filePath());
+        const passwd* nobody = getpwnam("nobody");
+        if (geteuid() == 0 && nobody)
+            QCOMPARE(chown(name.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        QCOMPARE(chmod(name.constData(), 0640), 0);
+        struct stat before {};
+        QCOMPARE(stat(name.constData(), &before), 0);
+        Preferences::write(filePath(), 3, 4);
+        struct stat after {};
+        QCOMPARE(stat(name.constData(), &after), 0);
+        QVERIFY(after.st_ino != before.st_ino);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode, before.st_mode);
     }
 
     // Only old files of the save's own naming go: another copy of the
