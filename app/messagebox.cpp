@@ -23,8 +23,9 @@ constexpr int titleBarButtonsWidth = 120;
 // The window manager's frame, title bar included, is not known before the
 // box is shown; this is more than common frames take.
 constexpr QSize frameAllowance(16, 48);
-// Around the prompt of a plain box: margins, icon and the OK button's row.
-constexpr QSize boxChrome(120, 120);
+// Of a plain box, beside the prompt: margins and icon; below it: margins
+// and the OK button's row.
+constexpr QSize plainBoxChrome(60, 120);
 // Widest that a long prompt's box grows.
 constexpr int longBoxWidth = 640;
 
@@ -39,15 +40,16 @@ QRect availableArea()
 }
 
 // Whether a plain message box holds the prompt inside the area. Such a box
-// wraps long lines at half the screen's width at most, or at 500 pixels.
+// is at most half the screen's width or 500 pixels wide before it wraps
+// the prompt; a word wider than that would make it grow.
 bool fitsAPlainBox(const QString& prompt, const QRect& area)
 {
-    const int wrapWidth = qMin(area.width() / 2, 500);
+    const int wrapWidth = qMin(area.width() / 2, 500) - plainBoxChrome.width();
     const QRect text =
         QFontMetrics(QApplication::font("QMessageBox"))
             .boundingRect(QRect(0, 0, wrapWidth, INT_MAX), Qt::TextWordWrap | Qt::TextExpandTabs, prompt);
-    const QSize room = area.size() - frameAllowance - boxChrome;
-    return text.width() <= qMin(wrapWidth, room.width()) && text.height() <= room.height();
+    return text.width() <= wrapWidth
+           && text.height() <= area.height() - frameAllowance.height() - plainBoxChrome.height();
 }
 
 // A box sizes itself to its prompt; a short prompt would leave the title

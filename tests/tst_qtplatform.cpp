@@ -76,17 +76,25 @@ private slots:
     {
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<BoxIcon>("icon");
-        QTest::addColumn<bool>("scrolls");
-        QTest::newRow("short") << QStringLiteral("Wake up") << BoxIcon::None << false;
-        QTest::newRow("twenty lines") << numberedLines(20, QStringLiteral("line")) << BoxIcon::None << false;
-        QTest::newRow("300 lines") << numberedLines(300, QStringLiteral("line")) << BoxIcon::None << true;
-        QTest::newRow("one line of 20,000 characters") << QString(20000, u'x') << BoxIcon::None << true;
-        QTest::newRow("long words and blanks")
-            << numberedLines(300, QString(150, u'y')).replace(u'\n', u' ') << BoxIcon::None << true;
+        QTest::addColumn<std::optional<bool>>("scrolls");
+        QTest::newRow("short") << QStringLiteral("Wake up") << BoxIcon::None << std::optional(false);
+        QTest::newRow("twenty lines")
+            << numberedLines(20, QStringLiteral("line")) << BoxIcon::None << std::optional(false);
+        QTest::newRow("300 lines") << numberedLines(300, QStringLiteral("line")) << BoxIcon::None
+                                   << std::optional(true);
+        QTest::newRow("one line of 20,000 characters")
+            << QString(20000, u'x') << BoxIcon::None << std::optional(true);
+        QTest::newRow("long words and blanks") << numberedLines(300, QString(150, u'y')).replace(u'\n', u' ')
+                                               << BoxIcon::None << std::optional(true);
         QTest::newRow("long error") << numberedLines(300, QStringLiteral("error")) << BoxIcon::Critical
-                                    << true;
-        QTest::newRow("long markup stays text")
-            << numberedLines(300, QStringLiteral("<b>bold</b> &amp;")) << BoxIcon::None << true;
+                                    << std::optional(true);
+        QTest::newRow("long markup stays text") << numberedLines(300, QStringLiteral("<b>bold</b> &amp;"))
+                                                << BoxIcon::None << std::optional(true);
+        // Around the length where the plain box gives way, whichever shows.
+        for (int lines = 10; lines <= 60; lines += 5)
+            QTest::addRow("%d wrapped lines", lines)
+                << numberedLines(lines, QStringLiteral("w ").repeated(80)) << BoxIcon::Critical
+                << std::optional<bool>();
     }
 
     // The whole prompt can be read, and OK and the title stay on screen.
@@ -94,7 +102,7 @@ private slots:
     {
         QFETCH(QString, prompt);
         QFETCH(BoxIcon, icon);
-        QFETCH(bool, scrolls);
+        QFETCH(std::optional<bool>, scrolls);
         QtPlatform platform;
         bool checked = false;
         whenModal([&](QWidget& box) {
@@ -111,14 +119,14 @@ private slots:
             QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
             QVERIFY(ok && ok->isVisible() && liesInside(area, *ok));
             auto* text = box.findChild<QPlainTextEdit*>();
-            QCOMPARE(text != nullptr, scrolls);
+            QCOMPARE(text != nullptr, scrolls.value_or(text != nullptr));
             if (text) {
                 QCOMPARE(text->toPlainText(), prompt);
                 QVERIFY(text->isReadOnly());
                 QVERIFY(text->textInteractionFlags().testFlags(Qt::TextSelectableByMouse
                                                                | Qt::TextSelectableByKeyboard));
                 QCOMPARE(text->horizontalScrollBar()->maximum(), 0);
-                QVERIFY(text->verticalScrollBar()->maximum() > 0);
+                QVERIFY(!scrolls.value_or(false) || text->verticalScrollBar()->maximum() > 0);
                 text->moveCursor(QTextCursor::End);
                 QVERIFY(text->viewport()->rect().contains(text->cursorRect()));
             } else {
