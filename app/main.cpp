@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char* argv[])
 {
     // Each second repaints a few thousand pixels. Uploaded through shared
@@ -14,6 +16,10 @@ int main(int argc, char* argv[])
     qputenv("QT_XCB_NO_MITSHM", "1");
     DisplayPlatform::choose(argc, argv);
     QApplication app(argc, argv);
+    // Under Wayland the window's application id; it names the menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tesvorclock"));
+    // Past a file-size limit, writing fails instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The program lives while any window is loaded, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,12 +1,12 @@
 #include "app/qtplatform.h"
 
+#include "app/messagebox.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QCursor>
 #include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -14,23 +14,6 @@ namespace {
 const QString colorDialogHelp =
     QStringLiteral("Pick a colour from the basic colours or mix one in the colour field, "
                    "then press OK to apply it to the clock display. Cancel keeps the present colour.");
-
-// Space for the title bar's buttons beside the title.
-constexpr int titleBarButtonsWidth = 120;
-
-// A box sizes itself to its prompt; a short prompt would leave the title
-// ("Reminder !!") cut off in the title bar.
-void keepTitleVisible(QMessageBox& box)
-{
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid)
-        return;
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + titleBarButtonsWidth;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                  grid->columnCount());
-}
 
 } // namespace
 
@@ -41,17 +24,7 @@ QDateTime QtPlatform::now() const
 
 void QtPlatform::messageBox(const QString& prompt, const QString& title, BoxIcon icon)
 {
-    QMessageBox box(icon == BoxIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon, title, prompt,
-                    QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    keepTitleVisible(box);
-    // A reminder may fire while every window of the program is hidden or
-    // behind another program: the box must still be seen.
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.show();
-    box.raise();
-    box.activateWindow();
-    box.exec();
+    showMessageBox(prompt, title, icon);
 }
 
 void QtPlatform::beep()

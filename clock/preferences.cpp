@@ -3,22 +3,37 @@
 #include "app/colorvalue.h"
 #include "app/runtimeerror.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
+#include <cerrno>
 #include <charconv>
+#include <csignal>
+#include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Preferences {
 
 namespace {
 
-// The line is a few dozen bytes; anything past this cannot hold the two
-// values that the reader is after.
-constexpr qint64 readLimit = 64 * 1024;
+// Characters of an item quoted in a message; the rest is cut.
 constexpr qsizetype quotedItemLimit = 24;
+const QByteArray byteOrderMark("\xEF\xBB\xBF");
+// A temporary file of an interrupted save, older than this, has no save
+// left that could still be writing it.
+constexpr qint64 leftoverAgeSeconds = 600;
+// The save's temporary file: the file's name, this, and six letters or
+// digits; distinct enough that no file of the user's is taken for one.
+const QString temporaryInfix = QStringLiteral(".saving-");
+constexpr int temporaryRandomLength = 6;
 
 bool isBlank(char c)
 {
@@ -34,8 +49,11 @@ bool isLineEnd(char c)
 // values may stand on two lines.
 class ItemReader {
 public:
-    explicit ItemReader(QByteArrayView content)
+    // Content that is only the beginning of the file may cut an item: an
+    // item that reaches its end is refused.
+    ItemReader(QByteArrayView content, bool wholeFile)
         : content(content)
+        , wholeFile(wholeFile)
     {
     }
 
@@ -44,10 +62,12 @@ public:
     std::optional<QByteArrayView> next()
     {
         skipWhile([](char c) { return isBlank(c) || isLineEnd(c); });
-        if (position == content.size())
+        refuseCutItem();
+        if (atEnd())
             return std::nullopt;
         const qsizetype start = position;
         skipWhile([](char c) { return c != ',' && !isLineEnd(c); });
+        refuseCutItem();
         QByteArrayView item = content.sliced(start, position - start).trimmed();
         if (position < content.size() && content[position] == ',')
             ++position;
@@ -61,15 +81,79 @@ private:
             ++position;
     }
 
+    bool atEnd() const { return position == content.size(); }
+
+    // Where the beginning of a file ends, the item read so far may go on
+    // in the rest of it.
+    void refuseCutItem() const
+    {
+        if (atEnd() && !wholeFile)
+            throw FormatError(
+                QStringLiteral("the file is too long: its values do not end within the first %1 KiB")
+                    .arg(readLimit / 1024));
+    }
+
     QByteArrayView content;
+    bool wholeFile;
     qsizetype position = 0;
 };
 
+QString escaped(unsigned char byte)
+{
+    switch (byte) {
+    case '\t':
+        return QStringLiteral("\\t");
+    case '\r':
+        return QStringLiteral("\\r");
+    case '\n':
+        return QStringLiteral("\\n");
+    case '"':
+        return QStringLiteral("\\\"");
+    case '\\':
+        return QStringLiteral("\\\\");
+    default:
+        return QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, u'0');
+    }
+}
+
+// The visible character that the UTF-8 sequence at the start of the bytes
+// encodes, with its length; nothing for control and format characters,
+// blanks other than the space, and invalid sequences.
+std::optional<std::pair<QString, qsizetype>> visibleCharacter(QByteArrayView bytes)
+{
+    const auto lead = static_cast<unsigned char>(bytes.front());
+    const qsizetype length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (length > bytes.size())
+        return std::nullopt;
+    const QString decoded = QString::fromUtf8(bytes.first(length));
+    const QList<uint> codePoints = decoded.toUcs4();
+    if (codePoints.size() != 1)
+        return std::nullopt;
+    const char32_t codePoint = codePoints.front();
+    const bool visible = codePoint != QChar::ReplacementCharacter && QChar::isPrint(codePoint)
+                         && (codePoint == u' ' || !QChar::isSpace(codePoint)) && codePoint != u'"'
+                         && codePoint != u'\\';
+    return visible ? std::optional(std::pair(decoded, length)) : std::nullopt;
+}
+
+// The item in quotes, short, with every byte that would not show as a
+// character of its own written as an escape.
 QString quoted(QByteArrayView item)
 {
-    QString text = QString::fromUtf8(item);
-    if (text.size() > quotedItemLimit)
-        text = text.left(quotedItemLimit) + QStringLiteral("...");
+    QString text;
+    qsizetype shown = 0;
+    while (!item.isEmpty() && shown < quotedItemLimit) {
+        if (const auto character = visibleCharacter(item)) {
+            text += character->first;
+            item = item.sliced(character->second);
+        } else {
+            text += escaped(static_cast<unsigned char>(item.front()));
+            item = item.sliced(1);
+        }
+        ++shown;
+    }
+    if (!item.isEmpty())
+        text += QStringLiteral("...");
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
@@ -94,15 +178,17 @@ qint32 colorValue(QByteArrayView item, const char* which)
     return static_cast<qint32>(value);
 }
 
-bool writeAll(QIODevice& device, QByteArrayView bytes)
+DisplayColors parseItems(QByteArrayView content, bool wholeFile)
 {
-    while (!bytes.isEmpty()) {
-        const qint64 written = device.write(bytes.data(), bytes.size());
-        if (written <= 0)
-            return false;
-        bytes = bytes.sliced(written);
-    }
-    return true;
+    if (content.startsWith(byteOrderMark))
+        content = content.sliced(byteOrderMark.size());
+    ItemReader items(content, wholeFile);
+    const auto background = items.next();
+    if (!background)
+        throw FormatError(QStringLiteral("the file is empty"));
+    const qint32 backgroundValue = colorValue(*background, "first");
+    const qint32 textValue = colorValue(items.next().value_or(QByteArrayView()), "second");
+    return {backgroundValue, textValue};
 }
 
 RuntimeError fileError(const QString& verb, const QString& filePath, const QString& reason)
@@ -110,6 +196,266 @@ RuntimeError fileError(const QString& verb, const QString& filePath, const QStri
     return RuntimeError(QStringLiteral("Cannot %1 the preferences file %2: %3.")
                             .arg(verb, QDir::toNativeSeparators(filePath), reason));
 }
+
+RuntimeError readError(const QString& filePath, const QString& reason)
+{
+    return fileError(QStringLiteral("read"), filePath, reason);
+}
+
+RuntimeError saveError(const QString& filePath, const QString& reason)
+{
+    return fileError(QStringLiteral("save"), filePath, reason);
+}
+
+QString systemMessage(int error)
+{
+    QString text = QString::fromLocal8Bit(std::strerror(error));
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+
+// Why a file that stands at the path is no file to read or replace.
+std::optional<QString> notRegularReason(const struct stat& status)
+{
+    const mode_t type = status.st_mode & S_IFMT;
+    if (type == S_IFREG)
+        return std::nullopt;
+    const char* kind = type == S_IFDIR    ? "a folder"
+                       : type == S_IFIFO  ? "a named pipe (FIFO)"
+                       : type == S_IFSOCK ? "a socket"
+                       : type == S_IFCHR  ? "a character device"
+                       : type == S_IFBLK  ? "a block device"
+                                          : "a special file";
+    return QStringLiteral("it is %1, not a regular file").arg(QLatin1String(kind));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor)
+        : descriptor(descriptor)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    bool isOpen() const { return descriptor >= 0; }
+    int get() const { return descriptor; }
+
+private:
+    int descriptor;
+};
+
+// The file's first readLimit bytes and, if there is more, one byte more.
+// Anything but a regular file is refused before it is opened, since opening
+// a FIFO or a device can block; the opened file is checked again, and opened
+// without blocking, in case something else has taken its place meanwhile.
+QByteArray readBeginning(const QString& filePath)
+{
+    const QByteArray name = QFile::encodeName(filePath);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        throw readError(filePath,
+                        errno == ENOENT ? QStringLiteral("the file does not exist") : systemMessage(errno));
+    if (const auto reason = notRegularReason(status))
+        throw readError(filePath, *reason);
+    const FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0)
+        throw readError(filePath, systemMessage(errno));
+    if (const auto reason = notRegularReason(status))
+        throw readError(filePath, *reason);
+    QByteArray content;
+    char chunk[4096];
+    while (content.size() <= readLimit) {
+        const ssize_t count =
+            ::read(file.get(), chunk, qMin(sizeof chunk, size_t(readLimit + 1 - content.size())));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw readError(filePath, systemMessage(errno));
+        if (count == 0)
+            break;
+        content.append(chunk, count);
+    }
+    return content;
+}
+
+// Within its lifetime the signal is discarded: a write beyond the
+// file-size limit then fails with EFBIG instead of ending the program.
+class IgnoredSignal {
+public:
+    explicit IgnoredSignal(int number)
+        : number(number)
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(number, &ignore, &previous);
+    }
+    ~IgnoredSignal() { ::sigaction(number, &previous, nullptr); }
+    IgnoredSignal(const IgnoredSignal&) = delete;
+    IgnoredSignal& operator=(const IgnoredSignal&) = delete;
+
+private:
+    int number;
+    struct sigaction previous {};
+};
+
+// The save's failure in words about the folder, the file or the disk.
+QString saveFailureReason(int error, const QString& folder)
+{
+    const QString nativeFolder = QDir::toNativeSeparators(folder);
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("its folder %1 cannot be written (permission denied)").arg(nativeFolder);
+    case EROFS:
+        return QStringLiteral("its folder %1 is on a read-only file system").arg(nativeFolder);
+    case ENOSPC:
+        return QStringLiteral("the disk that holds %1 is full").arg(nativeFolder);
+    case EDQUOT:
+        return QStringLiteral("the disk quota for %1 is used up").arg(nativeFolder);
+    case EFBIG:
+        return QStringLiteral("the file would exceed the file size limit of the program");
+    case EIO:
+        return QStringLiteral("the disk that holds %1 reported an input/output error").arg(nativeFolder);
+    default:
+        return systemMessage(error);
+    }
+}
+
+// The file that the save replaces: a link is followed, so that it keeps
+// pointing at the saved line.
+QString saveTarget(const QString& filePath)
+{
+    const QString canonical = QFileInfo(filePath).canonicalFilePath();
+    return canonical.isEmpty() ? filePath : canonical;
+}
+
+// The status of the file that the save replaces, if there is one. Throws
+// unless it may be replaced; the mode is checked itself, since root would
+// pass any permission check.
+std::optional<struct stat> replaceableFile(const QString& filePath, const QString& target)
+{
+    const QByteArray name = QFile::encodeName(target);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        return std::nullopt;
+    if (const auto reason = notRegularReason(status))
+        throw saveError(filePath, *reason);
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw saveError(filePath, QStringLiteral("the file is read-only"));
+    if (::access(name.constData(), W_OK) != 0 && errno == EACCES)
+        throw saveError(filePath, QStringLiteral("the file is read-only for this user"));
+    return status;
+}
+
+// Temporary files of earlier saves that were cut short.
+void removeLeftoverTemporaries(const QString& target)
+{
+    const QFileInfo targetInfo(target);
+    const QRegularExpression ownPattern(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(targetInfo.fileName() + temporaryInfix)
+                                            + QStringLiteral("[A-Za-z0-9]{%1}").arg(temporaryRandomLength)));
+    const QDateTime oldEnough = QDateTime::currentDateTimeUtc().addSecs(-leftoverAgeSeconds);
+    const QFileInfoList candidates =
+        targetInfo.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& candidate : candidates) {
+        if (ownPattern.match(candidate.fileName()).hasMatch() && candidate.lastModified() < oldEnough)
+            QFile::remove(candidate.filePath());
+    }
+}
+
+// A new file beside the target, removed again unless renamed into place.
+class TemporaryFile {
+public:
+    TemporaryFile(const QString& filePath, const QString& target)
+        : filePath(filePath)
+        , folder(QFileInfo(target).absolutePath())
+    {
+        static const QString letters =
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+        for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
+            QString suffix;
+            for (int i = 0; i < temporaryRandomLength; ++i)
+                suffix += letters.at(QRandomGenerator::global()->bounded(int(letters.size())));
+            name = QFile::encodeName(target + temporaryInfix + suffix);
+            // 0666 lets the umask decide, as for any new file.
+            descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (descriptor < 0 && errno != EEXIST)
+                fail(errno);
+        }
+        if (descriptor < 0)
+            fail(EEXIST);
+    }
+
+    ~TemporaryFile()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        if (!renamed)
+            ::unlink(name.constData());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // The owner first, since a change of owner clears set-id bits. Only
+    // root may give a file away; anyone else keeps it as their own.
+    void takeOwnerAndMode(const struct stat& replaced)
+    {
+        if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0 && errno != EPERM)
+            fail(errno);
+        if (::fchmod(descriptor, replaced.st_mode & 07777) != 0)
+            fail(errno);
+    }
+
+    void write(QByteArrayView bytes)
+    {
+        while (!bytes.isEmpty()) {
+            const ssize_t count = ::write(descriptor, bytes.data(), size_t(bytes.size()));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                fail(errno);
+            bytes = bytes.sliced(count);
+        }
+    }
+
+    // On disk before the rename, so that the renamed file is never empty
+    // after a crash; then the folder, so that the rename itself lasts.
+    void replace(const QString& target)
+    {
+        if (::fsync(descriptor) != 0)
+            fail(errno);
+        const int closed = ::close(descriptor);
+        descriptor = -1;
+        if (closed != 0)
+            fail(errno);
+        if (::rename(name.constData(), QFile::encodeName(target).constData()) != 0)
+            fail(errno);
+        renamed = true;
+        // A folder that cannot be read cannot be synced either; some file
+        // systems cannot sync a folder at all and say so with EINVAL.
+        const FileDescriptor directory(
+            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (directory.isOpen() && ::fsync(directory.get()) != 0 && errno != EINVAL)
+            fail(errno);
+    }
+
+private:
+    [[noreturn]] void fail(int error) const { throw saveError(filePath, saveFailureReason(error, folder)); }
+
+    QString filePath;
+    QString folder;
+    QByteArray name;
+    int descriptor = -1;
+    bool renamed = false;
+};
 
 } // namespace
 
@@ -120,43 +466,36 @@ QString path(const QString& programDirectory)
 
 DisplayColors parse(QByteArrayView content)
 {
-    ItemReader items(content);
-    const auto background = items.next();
-    if (!background)
-        throw FormatError(QStringLiteral("the file is empty"));
-    const qint32 backgroundValue = colorValue(*background, "first");
-    const qint32 textValue = colorValue(items.next().value_or(QByteArrayView()), "second");
-    return {backgroundValue, textValue};
+    return parseItems(content, true);
+}
+
+QByteArray line(const QVariant& background, const QVariant& text)
+{
+    return QByteArray::number(background.toLongLong()) + ',' + QByteArray::number(text.toLongLong()) + "\r\n";
 }
 
 DisplayColors read(const QString& filePath)
 {
-    QFile file(filePath);
-    if (!file.exists())
-        throw fileError(QStringLiteral("read"), filePath, QStringLiteral("the file does not exist"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw fileError(QStringLiteral("read"), filePath, file.errorString());
+    const QByteArray content = readBeginning(filePath);
     try {
-        return parse(file.read(readLimit));
+        return parseItems(QByteArrayView(content).first(qMin(content.size(), readLimit)),
+                          content.size() <= readLimit);
     } catch (const FormatError& error) {
-        throw fileError(QStringLiteral("read"), filePath, error.message());
+        throw readError(filePath, error.message());
     }
 }
 
 void write(const QString& filePath, const QVariant& background, const QVariant& text)
 {
-    const QByteArray line =
-        QByteArray::number(background.toLongLong()) + ',' + QByteArray::number(text.toLongLong()) + "\r\n";
-    // Replacing the file would slip past its read-only mark.
-    const QFileInfo existing(filePath);
-    if (existing.exists() && !existing.isWritable())
-        throw fileError(QStringLiteral("save"), filePath, QStringLiteral("the file is read-only"));
-    // Written aside and renamed into place, so a failure leaves the old line
-    // whole. Unbuffered, so that a write failing on a full disk is seen here:
-    // commit() would not notice it and would put a truncated file in place.
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, line) || !file.commit())
-        throw fileError(QStringLiteral("save"), filePath, file.errorString());
+    const QString target = saveTarget(filePath);
+    const std::optional<struct stat> replaced = replaceableFile(filePath, target);
+    const IgnoredSignal fileSizeLimit(SIGXFSZ);
+    removeLeftoverTemporaries(target);
+    TemporaryFile file(filePath, target);
+    if (replaced)
+        file.takeOwnerAndMode(*replaced);
+    file.write(line(background, text));
+    file.replace(target);
 }
 
 } // namespace Preferences

@@ -13,6 +13,8 @@ namespace Preferences {
 struct DisplayColors {
     qint32 background;
     qint32 text;
+
+    bool operator==(const DisplayColors&) const = default;
 };
 
 // What is wrong with the content, without the file's name.
@@ -23,11 +25,22 @@ public:
 
 QString path(const QString& programDirectory);
 
-// Throws FormatError unless the content yields two colour values.
+// Throws FormatError unless the content, the whole file, yields two colour
+// values. A leading UTF-8 byte-order mark is skipped.
 DisplayColors parse(QByteArrayView content);
 
+// The line that write() puts in the file.
+QByteArray line(const QVariant& background, const QVariant& text);
+
+// Only the beginning of the file is read; values that run past it are
+// refused rather than used cut.
+constexpr qsizetype readLimit = 64 * 1024;
+
 // Throw RuntimeError with a message naming the file and what is wrong.
+// Reading refuses at once anything but a regular file (or a link to one).
 DisplayColors read(const QString& filePath);
+// Written aside and renamed into place, so a failed save leaves the old
+// line whole; a file-size limit makes it fail instead of ending the program.
 void write(const QString& filePath, const QVariant& background, const QVariant& text);
 
 } // namespace Preferences

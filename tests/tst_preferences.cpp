@@ -9,8 +9,100 @@
 #include "tests/savefailure.h"
 
 #include <QDir>
+#include <QDirIterator>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 using Preferences::DisplayColors;
+
+namespace {
+
+enum SpecialFile { Fifo, Socket, Folder, CharacterDevice, BlockDevice };
+
+QString firstBlockDevice()
+{
+    for (QDirIterator devices(QStringLiteral("/dev"), QDir::System); devices.hasNext();) {
+        struct stat status {};
+        if (stat(QFile::encodeName(devices.next()).constData(), &status) == 0 && S_ISBLK(status.st_mode))
+            return devices.filePath();
+    }
+    return QString();
+}
+
+// Puts a file of the kind at the path; false if the system has none to offer.
+bool makeSpecialFile(SpecialFile kind, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    switch (kind) {
+    case Fifo:
+        return mkfifo(name.constData(), 0644) == 0;
+    case Socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, name.constData(), sizeof address.sun_path);
+        const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(listening);
+        return bound;
+    }
+    case Folder:
+        return QDir().mkdir(path);
+    case CharacterDevice:
+        return QFile::link(QStringLiteral("/dev/null"), path);
+    case BlockDevice: {
+        const QString device = firstBlockDevice();
+        return !device.isEmpty() && QFile::link(device, path);
+    }
+    }
+    return false;
+}
+
+// A reader that blocks on a FIFO would hang the test: after a while this
+// opens the other end, which lets the reader go on, and says so.
+class BlockingWatch {
+public:
+    explicit BlockingWatch(const QString& fifo)
+        : watch([this, name = QFile::encodeName(fifo)] {
+            std::unique_lock lock(mutex);
+            if (finished.wait_for(lock, std::chrono::seconds(10), [this] { return done; }))
+                return;
+            blocked = true;
+            const int writer = open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                close(writer);
+        })
+    {
+    }
+
+    // Whether the reader had to be let go.
+    bool stop()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_one();
+        watch.join();
+        return blocked;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool blocked = false;
+    std::thread watch;
+};
+
+} // namespace
 
 class TestPreferences : public QObject {
     Q_OBJECT
@@ -32,8 +124,30 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
     }
 
+    QString readFailure()
+    {
+        try {
+            Preferences::read(filePath());
+            return QString();
+        } catch (const RuntimeError& error) {
+            return error.message();
+        }
+    }
+
+    QString expectedFailure(const QString& verb, const QString& reason) const
+    {
+        return QStringLiteral("Cannot %1 the preferences file %2: %3.").arg(verb, filePath(), reason);
+    }
+
+    QStringList filesBeside() const { return QDir(dir.path()).entryList(QDir::Files | QDir::System); }
+
 private slots:
-    void init() { QFile::remove(filePath()); }
+    void init()
+    {
+        QDir(filePath()).removeRecursively();
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::System))
+            QFile::remove(dir.filePath(name));
+    }
 
     void pathIsBesideTheProgram()
     {
@@ -54,6 +168,13 @@ private slots:
         QTest::newRow("unix line ends") << QByteArray("10,20\n") << 10 << 20;
         QTest::newRow("system colours") << QByteArray("-2147483624,-2147483635\r\n")
                                         << ColorValue::tooltipBackground << ColorValue::highlight;
+        QTest::newRow("UTF-8 byte-order mark") << QByteArray("\357\273\2774210752,255\r\n") << 4210752 << 255;
+        const QByteArray fillsTheReadLimit = "1," + QByteArray(Preferences::readLimit - 3, ' ') + "2";
+        QTest::newRow("second value ends the file at the read limit") << fillsTheReadLimit << 1 << 2;
+        QTest::newRow("line end within the read limit, much after it")
+            << QByteArray("1,2\r\n" + QByteArray(3 * Preferences::readLimit, 'x')) << 1 << 2;
+        QTest::newRow("comma within the read limit, much after it")
+            << QByteArray("1,2," + QByteArray(3 * Preferences::readLimit, '7')) << 1 << 2;
     }
 
     void readsColorValues()
@@ -87,6 +208,30 @@ private slots:
         QTest::newRow("negative") << QByteArray("0,-1\r\n") << "\"-1\" is out of range";
         QTest::newRow("unknown system colour") << QByteArray("-2147483623,0\r\n") << "is out of range";
         QTest::newRow("beyond 64 bits") << QByteArray("99999999999999999999999,0\r\n") << "is out of range";
+        // Offending bytes are shown, each as itself or as an escape.
+        const QByteArray nulBytes(6, '\0');
+        QTest::newRow("NUL bytes")
+            << nulBytes << "the first value \"\\x00\\x00\\x00\\x00\\x00\\x00\" is not a whole number";
+        QTest::newRow("byte-order mark after the comma")
+            << QByteArray("1,\357\273\2772\r\n") << "the second value \"\\xEF\\xBB\\xBF2\" is not";
+        QTest::newRow("UTF-16") << QByteArray("\377\3761\000,\0002\000", 8) << "\"\\xFF\\xFE1\\x00\" is not";
+        QTest::newRow("control character") << QByteArray("1\x07\x1B,2") << "\"1\\x07\\x1B\" is not";
+        QTest::newRow("no-break space") << QByteArray("42\xC2\xA0,2") << "\"42\\xC2\\xA0\" is not";
+        QTest::newRow("quote and backslash") << QByteArray("\"1\\\",2") << "\"\\\"1\\\\\\\"\" is not";
+        QTest::newRow("visible letters stay")
+            << QByteArray("\xEF\xBC\x91\xEF\xBC\x92,2") << "\"１２\" is not";
+        QTest::newRow("long item cut")
+            << QByteArray(5000, '\x01') + ",2"
+            << "\"" + QString(QStringLiteral("\\x01")).repeated(24) + "...\" is not";
+        // Values that run past the read limit are never used cut.
+        const QString tooLong =
+            QStringLiteral("the file is too long: its values do not end within the first 64 KiB");
+        QTest::newRow("second value cut") << "4210752," + QByteArray(65530, '0') + "255\r\n" << tooLong;
+        QTest::newRow("first value cut") << QByteArray(70000, '0') + "1,2\r\n" << tooLong;
+        QTest::newRow("blanks up to the limit") << QByteArray(70000, ' ') + "1,2\r\n" << tooLong;
+        QTest::newRow("second value at the limit, line end beyond")
+            << "1," + QByteArray(Preferences::readLimit - 3, ' ') + "2\r\n"
+            << tooLong;
     }
 
     void rejectsWhatGivesNoTwoColors()
@@ -105,14 +250,46 @@ private slots:
 
     void missingFileIsNamed()
     {
-        try {
-            Preferences::read(filePath());
-            QFAIL("read a file that is not there");
-        } catch (const RuntimeError& error) {
-            QCOMPARE(error.message(),
-                     QStringLiteral("Cannot read the preferences file %1: the file does not exist.")
-                         .arg(filePath()));
-        }
+        QCOMPARE(readFailure(),
+                 expectedFailure(QStringLiteral("read"), QStringLiteral("the file does not exist")));
+    }
+
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << int(Fifo) << "it is a named pipe (FIFO), not a regular file";
+        QTest::newRow("socket") << int(Socket) << "it is a socket, not a regular file";
+        QTest::newRow("folder") << int(Folder) << "it is a folder, not a regular file";
+        QTest::newRow("character device")
+            << int(CharacterDevice) << "it is a character device, not a regular file";
+        QTest::newRow("block device") << int(BlockDevice) << "it is a block device, not a regular file";
+    }
+
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        if (!makeSpecialFile(SpecialFile(kind), filePath()))
+            QSKIP("this system cannot make such a file here");
+        BlockingWatch watch(filePath());
+        const QString message = readFailure();
+        QVERIFY2(!watch.stop(), "the read blocked");
+        QCOMPARE(message, expectedFailure(QStringLiteral("read"), reason));
+    }
+
+    void linkToARegularFileIsReadAndSaved()
+    {
+        const QString target = dir.filePath(QStringLiteral("elsewhere.ini"));
+        QFile targetFile(target);
+        QVERIFY(targetFile.open(QIODevice::WriteOnly));
+        targetFile.write("4210752,255\r\n");
+        targetFile.close();
+        QVERIFY(QFile::link(target, filePath()));
+        QCOMPARE(Preferences::read(filePath()).background, 4210752);
+        Preferences::write(filePath(), 1, 2);
+        QCOMPARE(QFileInfo(filePath()).symLinkTarget(), target);
+        QCOMPARE(fileBytes(), QByteArray("1,2\r\n"));
     }
 
     void longItemIsShortenedInTheMessage()
@@ -131,6 +308,50 @@ private slots:
         writeFile("1,2,left over\r\nsecond line\r\n");
         Preferences::write(filePath(), QVariant(4210752), QVariant(65280));
         QCOMPARE(fileBytes(), QByteArray("4210752,65280\r\n"));
+    }
+
+    // The file is replaced by a new one, which takes over what the old
+    // one had; root can keep another user's file theirs.
+    void saveKeepsOwnerAndMode()
+    {
+        writeFile("1,2\r\n");
+        const QByteArray name = QFile::encodeName(filePath());
+        const passwd* nobody = getpwnam("nobody");
+        if (geteuid() == 0 && nobody)
+            QCOMPARE(chown(name.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        QCOMPARE(chmod(name.constData(), 0640), 0);
+        struct stat before {};
+        QCOMPARE(stat(name.constData(), &before), 0);
+        Preferences::write(filePath(), 3, 4);
+        struct stat after {};
+        QCOMPARE(stat(name.constData(), &after), 0);
+        QVERIFY(after.st_ino != before.st_ino);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode, before.st_mode);
+    }
+
+    // Only old files of the save's own naming go: another copy of the
+    // program may be writing a new one, and other names are the user's.
+    void saveRemovesOldLeftoverTemporaries()
+    {
+        const QDateTime longAgo = QDateTime::currentDateTime().addDays(-1);
+        const QStringList old{QStringLiteral("pref.ini.saving-Ab3dE9"), QStringLiteral("pref.ini.backup"),
+                              QStringLiteral("pref.ini.saving-Ab3dE"),
+                              QStringLiteral("other.ini.saving-Ab3dE9")};
+        for (const QString& name : old) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+        QFile recent(dir.filePath(QStringLiteral("pref.ini.saving-Zz9Zz9")));
+        QVERIFY(recent.open(QIODevice::WriteOnly));
+        recent.close();
+        Preferences::write(filePath(), 1, 2);
+        QCOMPARE(filesBeside(),
+                 QStringList({QStringLiteral("other.ini.saving-Ab3dE9"), QStringLiteral("pref.ini"),
+                              QStringLiteral("pref.ini.backup"), QStringLiteral("pref.ini.saving-Ab3dE"),
+                              QStringLiteral("pref.ini.saving-Zz9Zz9")}));
     }
 
     void writtenLineReadsBack_data()
@@ -158,34 +379,49 @@ private slots:
         QCOMPARE(fileBytes(), QByteArray("1,2\r\n"));
     }
 
-    void failedSaveKeepsTheOldLine_data()
+    // The file-size limit would end the program unless the save keeps
+    // its signal away.
+    void failedSaveNamesTheCauseAndKeepsTheOldLine_data()
     {
         QTest::addColumn<int>("failure");
-        QTest::newRow("read-only directory") << int(ReadOnlyDirectory);
-        QTest::newRow("read-only file") << int(ReadOnlyFile);
-        QTest::newRow("disk full") << int(DiskFull);
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only folder, writable file")
+            << int(ReadOnlyDirectory)
+            << QStringLiteral("its folder %1 cannot be written (permission denied)").arg(dir.path());
+        QTest::newRow("read-only file") << int(ReadOnlyFile) << "the file is read-only";
+        QTest::newRow("file-size limit")
+            << int(DiskFull) << "the file would exceed the file size limit of the program";
     }
 
-    void failedSaveKeepsTheOldLine()
+    void failedSaveNamesTheCauseAndKeepsTheOldLine()
     {
         QFETCH(int, failure);
-        if (!SaveFailure::bindsThisUser(SaveFailureKind(failure)))
-            QSKIP("permissions do not stop root");
+        QFETCH(QString, reason);
         const QByteArray old("4210752,255\r\n");
         writeFile(old);
         QString message;
         {
             const SaveFailure cause(SaveFailureKind(failure), dir.path(), filePath());
-            try {
-                Preferences::write(filePath(), 1, 2);
-            } catch (const RuntimeError& error) {
-                message = error.message();
-            }
+            message = cause.messageOf([this] { Preferences::write(filePath(), 1, 2); });
         }
-        QVERIFY2(message.startsWith(QStringLiteral("Cannot save the preferences file %1: ").arg(filePath())),
-                 qPrintable(message));
+        QCOMPARE(message, expectedFailure(QStringLiteral("save"), reason));
         QCOMPARE(fileBytes(), old);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("pref.ini")});
+        QCOMPARE(filesBeside(), QStringList{QStringLiteral("pref.ini")});
+    }
+
+    void saveRefusesWhatIsNoRegularFile()
+    {
+        QVERIFY(makeSpecialFile(Fifo, filePath()));
+        BlockingWatch watch(filePath());
+        QString message;
+        try {
+            Preferences::write(filePath(), 1, 2);
+        } catch (const RuntimeError& error) {
+            message = error.message();
+        }
+        QVERIFY2(!watch.stop(), "the save blocked");
+        QCOMPARE(message, expectedFailure(QStringLiteral("save"),
+                                          QStringLiteral("it is a named pipe (FIFO), not a regular file")));
     }
 };
 

@@ -5,7 +5,11 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -13,14 +17,30 @@
 
 namespace {
 
-// Runs the check on the modal window once it is up, then lets the test go on.
+// Runs the check on the modal window once it is up, then lets the test go
+// on: a check that fails half-way leaves the window open, so it is closed.
 void whenModal(std::function<void(QWidget&)> check)
 {
     QTimer::singleShot(0, [check = std::move(check)] {
-        QWidget* modal = QApplication::activeModalWidget();
+        const QPointer<QWidget> modal = QApplication::activeModalWidget();
         QVERIFY(modal);
         check(*modal);
+        if (modal && modal->isVisible())
+            modal->close();
     });
+}
+
+QString numberedLines(int count, const QString& text)
+{
+    QStringList lines;
+    for (int line = 1; line <= count; ++line)
+        lines << QStringLiteral("%1 %2").arg(text).arg(line);
+    return lines.join(u'\n');
+}
+
+bool liesInside(const QRect& area, const QWidget& widget)
+{
+    return area.contains(QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()));
 }
 
 } // namespace
@@ -50,6 +70,73 @@ private slots:
         QCOMPARE(shownText, prompt);
         QCOMPARE(format, Qt::PlainText);
         QVERIFY(inFront);
+    }
+
+    void everyBoxFitsTheScreen_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<BoxIcon>("icon");
+        QTest::addColumn<std::optional<bool>>("scrolls");
+        QTest::newRow("short") << QStringLiteral("Wake up") << BoxIcon::None << std::optional(false);
+        QTest::newRow("twenty lines")
+            << numberedLines(20, QStringLiteral("line")) << BoxIcon::None << std::optional(false);
+        QTest::newRow("300 lines") << numberedLines(300, QStringLiteral("line")) << BoxIcon::None
+                                   << std::optional(true);
+        QTest::newRow("one line of 20,000 characters")
+            << QString(20000, u'x') << BoxIcon::None << std::optional(true);
+        QTest::newRow("long words and blanks") << numberedLines(300, QString(150, u'y')).replace(u'\n', u' ')
+                                               << BoxIcon::None << std::optional(true);
+        QTest::newRow("long error") << numberedLines(300, QStringLiteral("error")) << BoxIcon::Critical
+                                    << std::optional(true);
+        QTest::newRow("long markup stays text") << numberedLines(300, QStringLiteral("<b>bold</b> &amp;"))
+                                                << BoxIcon::None << std::optional(true);
+        // Around the length where the plain box gives way, whichever shows.
+        for (int lines = 10; lines <= 60; lines += 5)
+            QTest::addRow("%d wrapped lines", lines)
+                << numberedLines(lines, QStringLiteral("w ").repeated(80)) << BoxIcon::Critical
+                << std::optional<bool>();
+    }
+
+    // The whole prompt can be read, and OK and the title stay on screen.
+    void everyBoxFitsTheScreen()
+    {
+        QFETCH(QString, prompt);
+        QFETCH(BoxIcon, icon);
+        QFETCH(std::optional<bool>, scrolls);
+        QtPlatform platform;
+        bool checked = false;
+        whenModal([&](QWidget& box) {
+            const QRect area = box.screen()->availableGeometry();
+            QVERIFY2(area.contains(box.frameGeometry()), qPrintable(QStringLiteral("box at %1,%2, %3 x %4")
+                                                                        .arg(box.frameGeometry().x())
+                                                                        .arg(box.frameGeometry().y())
+                                                                        .arg(box.frameGeometry().width())
+                                                                        .arg(box.frameGeometry().height())));
+            QCOMPARE(box.windowTitle(), QStringLiteral("Reminder !!"));
+            QVERIFY(box.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            auto* buttons = box.findChild<QDialogButtonBox*>();
+            QVERIFY(buttons);
+            QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+            QVERIFY(ok && ok->isVisible() && liesInside(area, *ok));
+            auto* text = box.findChild<QPlainTextEdit*>();
+            QCOMPARE(text != nullptr, scrolls.value_or(text != nullptr));
+            if (text) {
+                QCOMPARE(text->toPlainText(), prompt);
+                QVERIFY(text->isReadOnly());
+                QVERIFY(text->textInteractionFlags().testFlags(Qt::TextSelectableByMouse
+                                                               | Qt::TextSelectableByKeyboard));
+                QCOMPARE(text->horizontalScrollBar()->maximum(), 0);
+                QVERIFY(!scrolls.value_or(false) || text->verticalScrollBar()->maximum() > 0);
+                text->moveCursor(QTextCursor::End);
+                QVERIFY(text->viewport()->rect().contains(text->cursorRect()));
+            } else {
+                QCOMPARE(dynamic_cast<QMessageBox&>(box).text(), prompt);
+            }
+            checked = true;
+            ok->click();
+        });
+        platform.messageBox(prompt, QStringLiteral("Reminder !!"), icon);
+        QVERIFY(checked);
     }
 
     void colorDialogReturnsTheChoiceOrNothing()

@@ -14,13 +14,15 @@ TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl x11-utils imagemagick clang lib
 # of the scripts that locales write their times in, the accessibility bus,
 # a sound server, a Wayland compositor with XWayland, a second window
 # manager, the validators of the desktop entry and its metadata, a launcher
-# of desktop entries and the icon cache tool.
+# of desktop entries, the icon cache tool, and a clipboard that carries long
+# messages into the reminder window.
 TEST_PACKAGES+=(fonts-noto-cjk fonts-noto-core fonts-thai-tlwg
     dbus dbus-x11 at-spi2-core python3-pyatspi
     pulseaudio pulseaudio-utils x11-xkb-utils
     weston xwayland qt6-wayland
     mutter
-    desktop-file-utils appstream libglib2.0-bin libgtk-3-bin)
+    desktop-file-utils appstream libglib2.0-bin libgtk-3-bin
+    xclip)
 
 # Installs the packages that are missing: with apt-get as root, otherwise
 # it names the command to run and stops.

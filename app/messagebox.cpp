@@ -1,0 +1,135 @@
+#include "app/messagebox.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <climits>
+#include <memory>
+
+namespace {
+
+// Space for the title bar's buttons beside the title.
+constexpr int titleBarButtonsWidth = 120;
+// The window manager's frame, title bar included, is not known before the
+// box is shown; this is more than common frames take.
+constexpr QSize frameAllowance(16, 48);
+// Of a plain box, beside the prompt: margins and icon; below it: margins
+// and the OK button's row.
+constexpr QSize plainBoxChrome(60, 120);
+// Widest that a long prompt's box grows.
+constexpr int longBoxWidth = 640;
+
+// The available area of the screen where the box comes up: that of the
+// mouse pointer, as for any dialog without a parent.
+QRect availableArea()
+{
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen->availableGeometry();
+}
+
+// Whether a plain message box holds the prompt inside the area. Such a box
+// is at most half the screen's width or 500 pixels wide before it wraps
+// the prompt; a word wider than that would make it grow.
+bool fitsAPlainBox(const QString& prompt, const QRect& area)
+{
+    const int wrapWidth = qMin(area.width() / 2, 500) - plainBoxChrome.width();
+    const QRect text =
+        QFontMetrics(QApplication::font("QMessageBox"))
+            .boundingRect(QRect(0, 0, wrapWidth, INT_MAX), Qt::TextWordWrap | Qt::TextExpandTabs, prompt);
+    return text.width() <= wrapWidth
+           && text.height() <= area.height() - frameAllowance.height() - plainBoxChrome.height();
+}
+
+// A box sizes itself to its prompt; a short prompt would leave the title
+// ("Reminder !!") cut off in the title bar.
+void keepTitleVisible(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + titleBarButtonsWidth;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+std::unique_ptr<QDialog> plainBox(const QString& prompt, const QString& title, BoxIcon icon)
+{
+    auto box =
+        std::make_unique<QMessageBox>(icon == BoxIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
+                                      title, prompt, QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    keepTitleVisible(*box);
+    return box;
+}
+
+QLabel* criticalIcon(QWidget& box)
+{
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    auto* label = new QLabel;
+    label->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box).pixmap(size));
+    label->setAlignment(Qt::AlignTop);
+    return label;
+}
+
+// The whole prompt in a read-only text area that wraps and scrolls, with
+// OK below it, the box as large as the area allows and centred in it.
+std::unique_ptr<QDialog> scrollingBox(const QString& prompt, const QString& title, BoxIcon icon,
+                                      const QRect& area)
+{
+    auto box = std::make_unique<QDialog>();
+    box->setModal(true);
+    box->setWindowTitle(title);
+    auto* text = new QPlainTextEdit(prompt);
+    text->setReadOnly(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, box.get(), &QDialog::accept);
+
+    auto* row = new QHBoxLayout;
+    if (icon == BoxIcon::Critical)
+        row->addWidget(criticalIcon(*box));
+    row->addWidget(text);
+    auto* layout = new QVBoxLayout(box.get());
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+
+    const QSize size(qMin(longBoxWidth, area.width() - frameAllowance.width()),
+                     area.height() - frameAllowance.height());
+    box->resize(size);
+    box->move(area.topLeft() + QPoint(area.width() - size.width() - frameAllowance.width(), 0) / 2);
+    text->setFocus();
+    return box;
+}
+
+} // namespace
+
+void showMessageBox(const QString& prompt, const QString& title, BoxIcon icon)
+{
+    const QRect area = availableArea();
+    const std::unique_ptr<QDialog> box =
+        fitsAPlainBox(prompt, area) ? plainBox(prompt, title, icon) : scrollingBox(prompt, title, icon, area);
+    // A reminder may fire while every window of the program is hidden or
+    // behind another program: the box must still be seen.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    box->exec();
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "app/platform.h"
+
+// Modal, OK only, in front of every window; the prompt is plain text. The
+// box lies inside the available area of its screen, title bar included: a
+// prompt too long for a plain box is shown whole in a scrolling text area.
+void showMessageBox(const QString& prompt, const QString& title, BoxIcon icon);
