@@ -92,6 +92,13 @@ private:
 // Shared by the bell and its thread, which may outlive the bell at the
 // program's end.
 struct Bell::Queue {
+    Queue(Sound sound, Fallback fallback, QObject* receiver)
+        : sound(std::move(sound))
+        , fallback(std::move(fallback))
+        , receiver(receiver)
+    {
+    }
+
     Sound sound;
     Fallback fallback;
     QObject* receiver;
