@@ -25,6 +25,12 @@ bool isField(const Token& token, QStringView letters)
     return token.field && letters.contains(token.text.front());
 }
 
+Tokens::const_iterator findField(const Tokens& tokens, QStringView letters)
+{
+    return std::find_if(tokens.cbegin(), tokens.cend(),
+                        [letters](const Token& token) { return isField(token, letters); });
+}
+
 void appendLiteral(Tokens& tokens, const QString& text)
 {
     if (!tokens.isEmpty() && !tokens.back().field)
@@ -56,7 +62,8 @@ qsizetype readQuoted(const QString& format, qsizetype start, QString& literal)
     return i;
 }
 
-// "AP" and "ap" are one field of two letters; other fields repeat a letter.
+// "AP", "Ap", "aP" and "ap" are one field of two letters; other fields
+// repeat a letter.
 qsizetype fieldLength(const QString& format, qsizetype start)
 {
     const QChar letter = format[start];
@@ -123,18 +130,26 @@ bool isBlank(QChar c)
     return c.isSpace();
 }
 
+// Drops the zone with the blanks and brackets that only framed it. Between
+// two fields, one blank still keeps them apart.
 void dropTimeZone(Tokens& tokens)
 {
-    const auto zone =
-        std::find_if(tokens.begin(), tokens.end(), [](const Token& token) { return isField(token, u"t"); });
-    if (zone == tokens.end())
+    const auto zone = findField(tokens, u"t");
+    if (zone == tokens.cend())
         return;
-    const qsizetype at = zone - tokens.begin();
-    if (at + 1 < tokens.size() && !tokens[at + 1].field)
-        dropLeading(tokens[at + 1].text, framesZone);
-    if (at > 0 && !tokens[at - 1].field)
-        dropTrailing(tokens[at - 1].text, framesZone);
+    qsizetype at = zone - tokens.cbegin();
     tokens.removeAt(at);
+    if (at < tokens.size() && !tokens[at].field)
+        dropLeading(tokens[at].text, framesZone);
+    if (at > 0 && !tokens[at - 1].field) {
+        dropTrailing(tokens[at - 1].text, framesZone);
+        if (at < tokens.size() && !tokens[at].field)
+            tokens[at - 1].text += tokens.takeAt(at).text;
+        --at;
+    }
+    const bool betweenFields = at > 0 && at + 1 < tokens.size();
+    if (betweenFields && at < tokens.size() && !tokens[at].field && tokens[at].text.isEmpty())
+        tokens[at].text = u' ';
 }
 
 // CLDR's day periods (B, b) are a marker Qt does not format; the locale's
@@ -158,8 +173,7 @@ void trimEnds(Tokens& tokens)
 
 bool hasField(const Tokens& tokens, QStringView letters)
 {
-    return std::any_of(tokens.begin(), tokens.end(),
-                       [letters](const Token& token) { return isField(token, letters); });
+    return findField(tokens, letters) != tokens.cend();
 }
 
 bool hasHoursMinutesSeconds(const Tokens& tokens)
@@ -169,11 +183,10 @@ bool hasHoursMinutesSeconds(const Tokens& tokens)
 
 void insertSecondsAfterMinutes(Tokens& tokens, QChar separator)
 {
-    const auto minute =
-        std::find_if(tokens.begin(), tokens.end(), [](const Token& token) { return isField(token, u"m"); });
-    if (minute == tokens.end())
+    const auto minute = findField(tokens, u"m");
+    if (minute == tokens.cend())
         return;
-    const qsizetype at = minute - tokens.begin() + 1;
+    const qsizetype at = minute - tokens.cbegin() + 1;
     tokens.insert(at, {QStringLiteral("ss"), true});
     tokens.insert(at, {QString(separator), false});
 }

@@ -75,6 +75,12 @@ private slots:
         QTest::newRow("zone first") << "t HH:mm:ss"
                                     << "HH:mm"
                                     << "15:45:07";
+        QTest::newRow("zone between two fields") << "h:mm:ss (t) AP"
+                                                 << "h:mm AP"
+                                                 << "3:45:07 PM";
+        QTest::newRow("quoted t is no zone") << "H:mm:ss 't' 'ч'."
+                                             << "H:mm"
+                                             << "15:45:07 t ч.";
         QTest::newRow("CLDR day period") << "Bh:mm:ss [t]"
                                          << "Bh:mm"
                                          << "PM3:45:07";
