@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -23,6 +24,25 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     const ReplyPointer<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::optional<uint32_t> cardinal(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+{
+    const ReplyPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32
+        || xcb_get_property_value_length(reply.get()) < int(sizeof(uint32_t)))
+        return std::nullopt;
+    return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
+// The offscreen platform answers to the X11 interface too, without a
+// connection: only windows of the xcb platform are X11 windows.
+xcb_connection_t* x11Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
 
 std::vector<xcb_atom_t> atomList(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
@@ -42,11 +62,9 @@ namespace NetWmState {
 
 void skipTaskbarAndPager(QWidget& window)
 {
-    // The offscreen platform answers to the X11 interface too, without a
-    // connection: only windows of the xcb platform are X11 windows.
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
         return;
-    xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
     // The window's own states stay: Qt merges its states into the list
@@ -59,6 +77,33 @@ void skipTaskbarAndPager(QWidget& window)
     }
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.data());
+    xcb_flush(connection);
+}
+
+void moveToCurrentDesktop(QWidget& window)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !window.isVisible())
+        return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t desktopAtom = atom(connection, "_NET_WM_DESKTOP");
+    const auto current = cardinal(connection, root, atom(connection, "_NET_CURRENT_DESKTOP"));
+    const auto desktop = cardinal(connection, id, desktopAtom);
+    constexpr uint32_t everyDesktop = 0xFFFFFFFF;
+    if (!current || !desktop || *desktop == *current || *desktop == everyDesktop)
+        return;
+    constexpr uint32_t fromApplication = 1;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = desktopAtom;
+    message.data.data32[0] = *current;
+    message.data.data32[1] = fromApplication;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
 }
 

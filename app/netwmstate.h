@@ -9,4 +9,9 @@ namespace NetWmState {
 // shown: the state is read when the window is mapped. Does nothing outside X11.
 void skipTaskbarAndPager(QWidget& window);
 
+// Asks the window manager to move the mapped top-level window to the
+// workspace in view, so that showing it brings it before the user wherever
+// it was left. Does nothing outside X11 or for a window on every workspace.
+void moveToCurrentDesktop(QWidget& window);
+
 } // namespace NetWmState

@@ -1,6 +1,7 @@
 #include "app/runtime.h"
 
 #include "app/accessibility.h"
+#include "app/netwmstate.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -88,6 +89,7 @@ void Runtime::showInFront(Form& window)
     // Window managers offer a minimise button whatever the window asks for,
     // and a minimised window without a taskbar button could not come back.
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    NetWmState::moveToCurrentDesktop(window);
     window.show();
     window.raise();
     window.activateWindow();

@@ -1,6 +1,6 @@
 #!/bin/bash
-# End-to-end cases without a mouse: minimised windows brought back by the
-# menu, the menu opened by the Menu key and Shift+F10, a reminder armed and
+# End-to-end cases without a mouse: minimised windows and windows left on
+# another workspace brought back by the menu, the menu opened by the Menu key and Shift+F10, a reminder armed and
 # a colour dialog opened from the keyboard alone; under openbox.
 # usage: keyboard.sh PATH/TO/tesvorclock
 source "$(dirname "$0")/lib.sh"
@@ -41,6 +41,31 @@ case_minimised_windows_come_back() {
     stop_clock
 }
 
+desktop_of() { xprop -id "$1" _NET_WM_DESKTOP | awk '{print $NF}'; }
+current_desktop() { xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}'; }
+on_desktop() { [ "$(desktop_of "$1")" = "$2" ]; }
+
+case_windows_on_another_workspace_come_back() {
+    CASE=other-workspace
+    open_clock '4210752,255\r\n' || return
+    local key title id
+    for key in e a h; do
+        case $key in
+            e) title=" Tesvor" ;;
+            a) title=" About TesvorClock ..." ;;
+            h) title=" Help " ;;
+        esac
+        open_from_menu "$key" "$title" "first"
+        id=$(window "$title")
+        wmctrl -i -r "$id" -t 1
+        wait_for 5 on_desktop "$id" 1 || { fail "'$title' did not move to workspace 2"; continue; }
+        wait_for 5 no_window "$title" || fail "'$title' stayed viewable on workspace 2"
+        open_from_menu "$key" "$title" "from workspace 2"
+        on_desktop "$id" "$(current_desktop)" || fail "'$title' stayed on workspace $(desktop_of "$id")"
+    done
+    stop_clock
+}
+
 case_reminder_by_keyboard_alone() {
     CASE=menu-keys
     open_clock '4210752,255\r\n' || return
@@ -73,6 +98,7 @@ case_enter_on_digits() {
 
 start_openbox
 case_minimised_windows_come_back
+case_windows_on_another_workspace_come_back
 case_reminder_by_keyboard_alone
 case_enter_on_digits
 
