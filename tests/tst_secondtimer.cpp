@@ -212,6 +212,20 @@ private slots:
         QVERIFY(!rig.pulse.isRunning());
     }
 
+    void enablingBetweenATurnAndItsWakeUpSkipsNoSecond()
+    {
+        PulseRig rig;
+        SecondTimer clock(rig.pulse, nullptr);
+        SecondTimer reminder(rig.pulse, nullptr);
+        QSignalSpy clockTicks(&clock, &SecondTimer::timeout);
+        rig.enableAt(clock, at(10, 15, 20, 0));
+        wakeWhenDue(rig.platform, rig.pulse);
+        rig.enableAt(reminder, at(10, 15, 22, 1));
+        wakeWhenDue(rig.platform, rig.pulse);
+        QCOMPARE(rig.platform.clock, at(10, 15, 22, 2));
+        QCOMPARE(clockTicks.count(), 2);
+    }
+
     void aTickInFlightIsDroppedWhenDisabled_data()
     {
         QTest::addColumn<bool>("enabledAgain");
