@@ -2,6 +2,10 @@
 
 #include "app/platform.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 msecsPerSecond = 1000;
@@ -42,29 +46,60 @@ SecondPulse::SecondPulse(const Platform& platform)
     connect(&alarm, &QTimer::timeout, this, &SecondPulse::wake);
 }
 
-void SecondPulse::subscribe()
+void SecondPulse::subscribe(SecondTimer& timer)
 {
-    if (subscribers++ == 0)
-        alarm.start(turns.start(clock.now()));
+    const QDateTime now = clock.now();
+    const qint64 nowMsecs = now.toMSecsSinceEpoch();
+    // A running alarm keeps its wake-up unless the new first tick is due
+    // sooner; the clamp covers a wall clock set since the arming.
+    const int delay = subscribers.empty()
+        ? turns.start(now)
+        : int(std::clamp<qint64>(wakeTime - nowMsecs, 0, SecondTimer::interval));
+    subscribers.push_back({&timer, nowMsecs + SecondTimer::interval});
+    arm(nowMsecs, delay);
 }
 
-void SecondPulse::unsubscribe()
+void SecondPulse::unsubscribe(SecondTimer& timer)
 {
-    if (--subscribers == 0)
+    std::erase_if(subscribers, [&](const Subscriber& subscriber) { return subscriber.timer == &timer; });
+    if (subscribers.empty())
         alarm.stop();
-}
-
-int SecondPulse::msecsToNextTurn() const
-{
-    return SecondTurns::delayToNextTurn(clock.now());
 }
 
 void SecondPulse::wake()
 {
-    const SecondTurns::Wake step = turns.wake(clock.now());
-    alarm.start(step.delay);
-    if (step.turned)
-        emit turned();
+    const QDateTime now = clock.now();
+    const SecondTurns::Wake step = turns.wake(now);
+    for (Subscriber& subscriber : subscribers) {
+        if (subscriber.ticksAt(now.toMSecsSinceEpoch(), step.turned))
+            QMetaObject::invokeMethod(subscriber.timer, &SecondTimer::timeout, Qt::QueuedConnection);
+    }
+    arm(now.toMSecsSinceEpoch(), step.delay);
+}
+
+bool SecondPulse::Subscriber::ticksAt(qint64 now, bool turned)
+{
+    if (!firstTickDue)
+        return turned;
+    // A wall clock set back past the enabling would hold the first tick
+    // back for as long; a plain timer's would have come by now.
+    if (now < *firstTickDue && *firstTickDue - now <= SecondTimer::interval)
+        return false;
+    // The first tick stands for the turn of its own second too: no second
+    // ticks twice.
+    firstTickDue.reset();
+    return true;
+}
+
+void SecondPulse::arm(qint64 now, int delayToNextTurn)
+{
+    int delay = delayToNextTurn;
+    for (const Subscriber& subscriber : subscribers) {
+        if (subscriber.firstTickDue)
+            delay = std::min(delay, int(*subscriber.firstTickDue - now));
+    }
+    wakeTime = now + delay;
+    alarm.start(delay);
 }
 
 SecondTimer::SecondTimer(SecondPulse& pulse, QObject* parent)
@@ -78,30 +113,16 @@ SecondTimer::~SecondTimer()
     setEnabled(false);
 }
 
-void SecondTimer::setEnabled(bool enabled)
+void SecondTimer::setEnabled(bool enable)
 {
-    if (enabled == isEnabled())
+    if (enable == enabled)
         return;
+    enabled = enable;
     if (enabled) {
-        // The first tick comes on the turn nearest one interval from now.
-        skipNextTurn = pulse.msecsToNextTurn() < interval / 2;
-        subscription = connect(&pulse, &SecondPulse::turned, this, &SecondTimer::turn, Qt::QueuedConnection);
-        pulse.subscribe();
+        pulse.subscribe(*this);
     } else {
-        disconnect(subscription);
-        subscription = {};
-        pulse.unsubscribe();
+        pulse.unsubscribe(*this);
+        // A tick already on its way is dropped.
+        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     }
-}
-
-void SecondTimer::turn()
-{
-    // A turn already on its way when the timer was disabled is dropped.
-    if (!isEnabled())
-        return;
-    if (skipNextTurn) {
-        skipNextTurn = false;
-        return;
-    }
-    emit timeout();
 }

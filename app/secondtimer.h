@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <vector>
 
 class Platform;
 
@@ -38,36 +39,49 @@ private:
     std::optional<qint64> lastSecond;
 };
 
+class SecondTimer;
+
 // One wake-up a second, a few milliseconds after the wall-clock second
 // turns, shared by every enabled timer; it sleeps while none is enabled.
+// A timer's first tick comes one interval after enabling, as a plain
+// interval timer's would: the pulse wakes once more for it, then the timer
+// ticks on the turns.
 class SecondPulse : public QObject {
     Q_OBJECT
 
 public:
     explicit SecondPulse(const Platform& platform);
 
-    void subscribe();
-    void unsubscribe();
+    void subscribe(SecondTimer& timer);
+    void unsubscribe(SecondTimer& timer);
     bool isRunning() const { return alarm.isActive(); }
-    int msecsToNextTurn() const;
+    // Milliseconds from the last arming to the wake-up.
+    int wakeDelay() const { return alarm.interval(); }
 
     // Runs when the wake-up is due.
     void wake();
 
-signals:
-    void turned();
-
 private:
+    struct Subscriber {
+        SecondTimer* timer;
+        std::optional<qint64> firstTickDue; // ms since the epoch; empty once ticked
+
+        bool ticksAt(qint64 now, bool turned);
+    };
+
+    void arm(qint64 now, int delayToNextTurn);
+
     const Platform& clock;
     QTimer alarm;
     SecondTurns turns;
-    int subscribers = 0;
+    qint64 wakeTime = 0; // ms since the epoch, as the wall clock read at arming
+    std::vector<Subscriber> subscribers;
 };
 
 // A window's timer of one second: while enabled it ticks on each turn of the
-// wall-clock second, the first tick about one interval after enabling. Its
-// ticks come as events of their own, so a handler waiting in a modal box
-// holds back no other timer.
+// wall-clock second, the first tick one interval after enabling. Its ticks
+// come as events of their own, so a handler waiting in a modal box holds
+// back no other timer.
 class SecondTimer : public QObject {
     Q_OBJECT
 
@@ -77,16 +91,13 @@ public:
     SecondTimer(SecondPulse& pulse, QObject* parent);
     ~SecondTimer() override;
 
-    void setEnabled(bool enabled);
-    bool isEnabled() const { return bool(subscription); }
+    void setEnabled(bool enable);
+    bool isEnabled() const { return enabled; }
 
 signals:
     void timeout();
 
 private:
-    void turn();
-
     SecondPulse& pulse;
-    QMetaObject::Connection subscription;
-    bool skipNextTurn = false;
+    bool enabled = false;
 };

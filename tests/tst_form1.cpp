@@ -3,6 +3,7 @@
 #include "info/frmabout.h"
 #include "reminder/form2.h"
 #include "tests/desk.h"
+#include "tests/pulsedriver.h"
 
 #include <QAction>
 #include <QLabel>
@@ -59,6 +60,20 @@ private slots:
         QCOMPARE(desk.platform.boxes.size(), 1);
         const QString message = desk.platform.boxes[0].prompt;
         QVERIFY2(message.contains(desk.preferencesPath()) && message.contains(reason), qPrintable(message));
+    }
+
+    void firstTickOneSecondAfterStart()
+    {
+        Desk desk;
+        desk.platform.clock.setTime(QTime(15, 45, 6, 400));
+        auto& form = desk.runtime->show<Form1>();
+        SecondPulse& pulse = desk.runtime->secondPulse();
+        wakeWhenDue(desk.platform, pulse);
+        QCOMPARE(desk.platform.clock.time(), QTime(15, 45, 7, 2));
+        QCOMPARE(form.Label1->text(), QString());
+        wakeWhenDue(desk.platform, pulse);
+        QCOMPARE(desk.platform.clock.time(), QTime(15, 45, 7, 400));
+        QCOMPARE(form.Label1->text(), QStringLiteral("15:45:07"));
     }
 
     void ticksShowTheTimeInTimeMode()

@@ -2,6 +2,7 @@
 #include "info/form3.h"
 #include "reminder/form2.h"
 #include "tests/desk.h"
+#include "tests/pulsedriver.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -181,6 +182,34 @@ private slots:
         QVERIFY(!desk.runtime->secondPulse().isRunning());
         Desk::settle();
         QVERIFY(watch.isNull());
+    }
+
+    // The first comparison comes one interval after arming, so arming late
+    // in the alarm's own minute can miss it.
+    void firstComparisonOneIntervalAfterArming_data()
+    {
+        QTest::addColumn<QTime>("armedAt");
+        QTest::addColumn<QTime>("firedAt");
+        QTest::newRow("during its minute") << QTime(10, 15, 20) << QTime(10, 15, 21);
+        QTest::newRow("1.4 s before its end") << QTime(10, 15, 58, 600) << QTime(10, 15, 59, 600);
+        QTest::newRow("in its last second") << QTime(10, 15, 59, 200) << QTime();
+    }
+
+    void firstComparisonOneIntervalAfterArming()
+    {
+        QFETCH(QTime, armedAt);
+        QFETCH(QTime, firedAt);
+        Desk desk;
+        auto& form = desk.runtime->show<Form2>();
+        type(form, QStringLiteral("10:15"));
+        QTime fired;
+        desk.platform.whileBoxOpen = [&] { fired = desk.platform.clock.time(); };
+        desk.platform.clock.setTime(armedAt);
+        form.Command1_Click();
+        SecondPulse& pulse = desk.runtime->secondPulse();
+        while (pulse.isRunning() && desk.platform.clock.time() < QTime(10, 16, 2))
+            wakeWhenDue(desk.platform, pulse);
+        QCOMPARE(fired, firedAt);
     }
 
     void passedMinuteFiresTheNextDay()

@@ -1,6 +1,7 @@
 #include "clock/form1.h"
 #include "reminder/form2.h"
 #include "tests/desk.h"
+#include "tests/pulsedriver.h"
 
 #include <QFile>
 #include <QLabel>
@@ -46,15 +47,17 @@ private slots:
         QList<QDateTime> firings;
         desk.platform.whileBoxOpen = [&] { firings.append(desk.platform.clock); };
 
-        // Each second the shared wake-up comes just after the turn, and
-        // both windows tick on it.
+        // The shared wake-up comes when it timed itself for: one interval
+        // after the start for the first ticks, then just after each turn,
+        // and both windows tick on it.
         SecondPulse& pulse = desk.runtime->secondPulse();
         const TimeTexts& texts = desk.runtime->timeTexts();
         qint64 residentAfterFirstHour = 0;
         for (int second = 1; second <= 48 * secondsPerHour; ++second) {
-            desk.platform.clock = start.addMSecs(second * 1000LL + SecondTurns::margin);
-            pulse.wake();
-            QCoreApplication::sendPostedEvents();
+            wakeWhenDue(desk.platform, pulse);
+            const QDateTime turn = start.addSecs(second);
+            if (desk.platform.clock < turn || desk.platform.clock > turn.addMSecs(SecondTurns::margin))
+                QFAIL(qPrintable(QStringLiteral("woken at %1").arg(desk.platform.clock.toString(Qt::ISODateWithMs))));
             const QString expected = texts.timeOfDay(desk.platform.clock.time());
             if (clock.Label1->text() != expected)
                 QFAIL(qPrintable(QStringLiteral("%1 shown at %2").arg(clock.Label1->text(), expected)));

@@ -1,12 +1,11 @@
 #include "app/secondtimer.h"
 #include "tests/fakeplatform.h"
+#include "tests/pulsedriver.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
-
-#include <algorithm>
 
 namespace {
 
@@ -118,28 +117,71 @@ private slots:
         }
     }
 
-    void firstTickAboutOneIntervalAfterEnabling_data()
+    void firstTickOneIntervalAfterEnabling_data()
     {
         QTest::addColumn<int>("enabledAtMsec");
-        QTest::addColumn<int>("firstTickingTurn");
-        QTest::newRow(".000") << 0 << 1;
-        QTest::newRow(".300") << 300 << 1;
-        QTest::newRow(".500") << 500 << 1;
-        QTest::newRow(".600") << 600 << 2;
-        QTest::newRow(".999") << 999 << 2;
+        QTest::addColumn<QList<QDateTime>>("wakes");
+        QTest::addColumn<QList<QDateTime>>("ticks");
+        // Enabled at 10:15:20 and the given millisecond.
+        QTest::newRow(".000") << 0 << QList{at(10, 15, 21, 0), at(10, 15, 22, 2), at(10, 15, 23, 2)}
+                              << QList{at(10, 15, 21, 0), at(10, 15, 22, 2), at(10, 15, 23, 2)};
+        for (const int msec : {300, 500, 600, 999}) {
+            QTest::addRow(".%03d", msec)
+                << msec << QList{at(10, 15, 21, 2), at(10, 15, 21, msec), at(10, 15, 22, 2), at(10, 15, 23, 2)}
+                << QList{at(10, 15, 21, msec), at(10, 15, 22, 2), at(10, 15, 23, 2)};
+        }
     }
 
-    void firstTickAboutOneIntervalAfterEnabling()
+    void firstTickOneIntervalAfterEnabling()
     {
         QFETCH(int, enabledAtMsec);
-        QFETCH(int, firstTickingTurn);
+        QFETCH(QList<QDateTime>, wakes);
+        QFETCH(QList<QDateTime>, ticks);
+        PulseRig rig;
+        SecondTimer timer(rig.pulse, nullptr);
+        QList<QDateTime> ticked;
+        connect(&timer, &SecondTimer::timeout, this, [&] { ticked.append(rig.platform.clock); });
+        rig.enableAt(timer, at(10, 15, 20, enabledAtMsec));
+        QList<QDateTime> woken;
+        for (qsizetype wake = 0; wake < wakes.size(); ++wake) {
+            wakeWhenDue(rig.platform, rig.pulse);
+            woken.append(rig.platform.clock);
+        }
+        QCOMPARE(woken, wakes);
+        QCOMPARE(ticked, ticks);
+    }
+
+    // Wake-ups timed by hand: late, early, or after the wall clock was set.
+    void firstTickThenTheTurns_data()
+    {
+        QTest::addColumn<QDateTime>("enabledAt");
+        QTest::addColumn<QList<QDateTime>>("wakes");
+        QTest::addColumn<QList<int>>("tickCounts");
+        QTest::newRow("turn woken after the first tick")
+            << at(10, 15, 20, 0) << QList{at(10, 15, 21, 0), at(10, 15, 21, 2), at(10, 15, 22, 2)}
+            << QList{1, 1, 2};
+        QTest::newRow("first tick late, with the turn")
+            << at(10, 15, 20, 0) << QList{at(10, 15, 21, 2), at(10, 15, 22, 2)} << QList{1, 2};
+        QTest::newRow("woken early") << at(10, 15, 20, 300) << QList{at(10, 15, 21, 299), at(10, 15, 21, 300)}
+                                     << QList{0, 1};
+        QTest::newRow("set back while waiting")
+            << at(10, 15, 20, 300) << QList{at(9, 15, 21, 2), at(9, 15, 22, 2)} << QList{1, 2};
+        QTest::newRow("set forward while waiting")
+            << at(10, 15, 20, 300) << QList{at(10, 45, 0, 2), at(10, 45, 1, 2)} << QList{1, 2};
+    }
+
+    void firstTickThenTheTurns()
+    {
+        QFETCH(QDateTime, enabledAt);
+        QFETCH(QList<QDateTime>, wakes);
+        QFETCH(QList<int>, tickCounts);
         PulseRig rig;
         SecondTimer timer(rig.pulse, nullptr);
         QSignalSpy ticks(&timer, &SecondTimer::timeout);
-        rig.enableAt(timer, at(10, 15, 20, enabledAtMsec));
-        for (int turn = 1; turn <= 3; ++turn) {
-            rig.wakeAt(at(10, 15, 20 + turn, SecondTurns::margin));
-            QCOMPARE(ticks.count(), std::max(0, turn - firstTickingTurn + 1));
+        rig.enableAt(timer, enabledAt);
+        for (qsizetype i = 0; i < wakes.size(); ++i) {
+            rig.wakeAt(wakes[i]);
+            QCOMPARE(ticks.count(), tickCounts[i]);
         }
     }
 
@@ -155,9 +197,14 @@ private slots:
         rig.enableAt(clock, at(10, 15, 20, 0));
         rig.enableAt(reminder, at(10, 15, 20, 300));
         QVERIFY(rig.pulse.isRunning());
-        rig.wakeAt(at(10, 15, 21, 2));
-        QCOMPARE(clockTicks.count(), 1);
-        QCOMPARE(reminderTicks.count(), 1);
+        QCOMPARE(rig.pulse.wakeDelay(), 700);
+        for (int wake = 0; wake < 4; ++wake)
+            wakeWhenDue(rig.platform, rig.pulse);
+        // Woken at .000, .300 and on two turns: once a second from now on.
+        QCOMPARE(rig.platform.clock, at(10, 15, 23, 2));
+        QCOMPARE(rig.pulse.wakeDelay(), 1000);
+        QCOMPARE(clockTicks.count(), 3);
+        QCOMPARE(reminderTicks.count(), 3);
 
         reminder.setEnabled(false);
         QVERIFY(rig.pulse.isRunning());
@@ -165,8 +212,30 @@ private slots:
         QVERIFY(!rig.pulse.isRunning());
     }
 
-    void aTurnInFlightIsDroppedWhenDisabled()
+    void enablingBetweenATurnAndItsWakeUpSkipsNoSecond()
     {
+        PulseRig rig;
+        SecondTimer clock(rig.pulse, nullptr);
+        SecondTimer reminder(rig.pulse, nullptr);
+        QSignalSpy clockTicks(&clock, &SecondTimer::timeout);
+        rig.enableAt(clock, at(10, 15, 20, 0));
+        wakeWhenDue(rig.platform, rig.pulse);
+        rig.enableAt(reminder, at(10, 15, 22, 1));
+        wakeWhenDue(rig.platform, rig.pulse);
+        QCOMPARE(rig.platform.clock, at(10, 15, 22, 2));
+        QCOMPARE(clockTicks.count(), 2);
+    }
+
+    void aTickInFlightIsDroppedWhenDisabled_data()
+    {
+        QTest::addColumn<bool>("enabledAgain");
+        QTest::newRow("disabled") << false;
+        QTest::newRow("disabled and enabled again") << true;
+    }
+
+    void aTickInFlightIsDroppedWhenDisabled()
+    {
+        QFETCH(bool, enabledAgain);
         PulseRig rig;
         SecondTimer timer(rig.pulse, nullptr);
         QSignalSpy ticks(&timer, &SecondTimer::timeout);
@@ -174,6 +243,7 @@ private slots:
         rig.platform.clock = at(10, 15, 21, 2);
         rig.pulse.wake();
         timer.setEnabled(false);
+        timer.setEnabled(enabledAgain);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(ticks.count(), 0);
     }
