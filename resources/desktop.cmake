@@ -27,12 +27,18 @@ add_custom_target(desktopicons ALL DEPENDS ${desktop_icons})
 
 install(TARGETS tesvorclock DESTINATION ${TESVOR_PROGRAM_DIR})
 # The entry names the program by its absolute path, known once the prefix is.
+# It is written straight to its destination, so the build tree stays as it
+# was (it may be read-only, or another user's under sudo).
 install(CODE "
     set(program_dir [[${TESVOR_PROGRAM_DIR}]])
+    set(entry_dir [[${CMAKE_INSTALL_DATADIR}/applications]])
     cmake_path(ABSOLUTE_PATH program_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\")
+    cmake_path(ABSOLUTE_PATH entry_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\")
     set(PROGRAM \"\${program_dir}/tesvorclock\")
-    set(OUTPUT [[${CMAKE_CURRENT_BINARY_DIR}/${app_id}.desktop]])
+    set(entry \"\${entry_dir}/${app_id}.desktop\")
+    set(OUTPUT \"\$ENV{DESTDIR}\${entry}\")
+    message(STATUS \"Installing: \${OUTPUT}\")
     include([[${CMAKE_CURRENT_SOURCE_DIR}/resources/desktopentry.cmake]])
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")
 ")
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

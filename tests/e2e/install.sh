@@ -2,7 +2,7 @@
 # scripts/install and cmake --install with HOME and the XDG folders in a
 # scratch folder: every file in its place and valid, the clock started
 # through its menu entry, a changed pref.ini kept, and nothing but pref.ini
-# left after an uninstall.
+# left after an uninstall; the build tree untouched by cmake --install.
 # usage: install.sh PATH/TO/BUILD/tesvorclock
 source "$(dirname "$0")/lib.sh"
 
@@ -148,13 +148,23 @@ case_defaults_caches_and_purge() {
         .local/share/icons/hicolor/icon-theme.cache | sort)"
 }
 
+# The build tree's files with their sizes and times, but for CMake's own
+# record of an install and CTest's logs.
+build_tree_state() {
+    (cd "$BUILD" && find . -path ./Testing -prune -o -type f ! -name 'install_manifest*.txt' \
+        -printf '%p %s %T@\n' | sort)
+}
+
 # A package's files: the same entry, icons and metadata, the program in a
 # folder of its own, and no pref.ini.
 case_cmake_install() {
     CASE=cmake-install
-    local root="$WORK/package"
+    local root="$WORK/package" before
+    before=$(build_tree_state)
     DESTDIR=$root cmake --install "$BUILD" --prefix /usr >"$WORK/output" 2>&1 \
         || { fail "cmake --install failed: $(cat "$WORK/output")"; return; }
+    [ "$(build_tree_state)" = "$before" ] \
+        || fail "cmake --install changed the build tree: $(diff <(echo "$before") <(build_tree_state))"
     local entry
     expect_files "$root" "$({
         for entry in "${ICONS[@]}"; do echo "usr/share/$(icon_path "${entry%%:*}")"; done
