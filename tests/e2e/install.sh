@@ -2,7 +2,9 @@
 # scripts/install and cmake --install with HOME and the XDG folders in a
 # scratch folder: every file in its place and valid, the clock started
 # through its menu entry, a changed pref.ini kept, and nothing but pref.ini
-# left after an uninstall; the build tree untouched by cmake --install.
+# left after an uninstall; the autostart entry refreshed unless changed by
+# hand; contradictory options refused; the build tree untouched by cmake
+# --install.
 # usage: install.sh PATH/TO/BUILD/tesvorclock
 source "$(dirname "$0")/lib.sh"
 
@@ -36,12 +38,20 @@ expect_files() {
 
 icon_path() { echo "icons/hicolor/$1x$1/apps/tesvorclock.png"; }
 
+# installed_files [--no-autostart]
 installed_files() {
     local entry
     for entry in "${ICONS[@]}"; do echo "data/$(icon_path "${entry%%:*}")"; done
-    printf '%s\n' "config/autostart/$APP_ID.desktop" "data/applications/$APP_ID.desktop" \
+    [ "${1:-}" = --no-autostart ] || echo "config/autostart/$APP_ID.desktop"
+    printf '%s\n' "data/applications/$APP_ID.desktop" \
         "data/metainfo/$APP_ID.metainfo.xml" data/tesvorclock/pref.ini data/tesvorclock/tesvorclock
 }
+
+# output_says TEXT: the last run's output holds TEXT.
+output_says() { grep -qF -- "$1" "$WORK/output" || fail "the output does not say \"$1\": $(cat "$WORK/output")"; }
+output_lacks() { ! grep -qF -- "$1" "$WORK/output" || fail "the output says \"$1\": $(cat "$WORK/output")"; }
+
+STARTS_AT_LOGIN="starts at login (scripts/install --no-autostart stops that)"
 
 # validates VALIDATOR...: it passes without a remark, not even a hint.
 validates() {
@@ -109,43 +119,56 @@ case_start_from_menu() {
     stop_clock
 }
 
+# A reinstall without --autostart keeps pref.ini and brings the autostart
+# entry's Exec, here an old location, up to date, and says it still starts.
 case_reinstall_keeps_preferences() {
     CASE=reinstall
     printf '65280,16711680\r\n' >"$PREFERENCES"
+    sed -i 's|^Exec=.*|Exec=/opt/old/tesvorclock|' "$AUTOSTART"
     run_install --build-dir "$BUILD" || fail "install failed: $(cat "$WORK/output")"
     cmp -s "$PREFERENCES" <(printf '65280,16711680\r\n') || fail "pref.ini changed: $(od -c "$PREFERENCES")"
     expect_files "$USER_DIR" "$(installed_files | sort)"
+    cmp -s "$ENTRY" "$AUTOSTART" || fail "the autostart entry was not refreshed: $(grep Exec "$AUTOSTART")"
+    output_says "  $AUTOSTART"
+    output_says "$STARTS_AT_LOGIN"
 }
 
-case_uninstall() {
-    CASE=uninstall
-    run_install --uninstall || fail "uninstall failed: $(cat "$WORK/output")"
-    local left
-    left=$(find "$DATA" "$XDG_CONFIG_HOME" -mindepth 1 | sort | tr '\n' ' ')
-    [ "$left" = "$DATA/tesvorclock $PREFERENCES " ] || fail "left behind: $left"
-    cmp -s "$PREFERENCES" <(printf '65280,16711680\r\n') || fail "pref.ini changed: $(od -c "$PREFERENCES")"
+# An autostart entry switched off by hand stays so, also through a reinstall;
+# --no-autostart removes that entry and nothing else.
+case_autostart_by_hand() {
+    CASE=autostart-by-hand
+    echo Hidden=true >>"$AUTOSTART"
+    cp "$AUTOSTART" "$WORK/hidden.desktop"
+    run_install --build-dir "$BUILD" || fail "install failed: $(cat "$WORK/output")"
+    cmp -s "$AUTOSTART" "$WORK/hidden.desktop" || fail "the entry changed by hand was overwritten"
+    output_says "$AUTOSTART (kept as changed by hand)"
+    output_lacks "starts at login"
+    run_install --no-autostart || fail "--no-autostart failed: $(cat "$WORK/output")"
+    output_says "removed $AUTOSTART"
+    expect_files "$USER_DIR" "$(installed_files --no-autostart | sort)"
+    run_install --build-dir "$BUILD" || fail "install failed: $(cat "$WORK/output")"
+    expect_files "$USER_DIR" "$(installed_files --no-autostart | sort)"
+    output_lacks "starts at login"
 }
 
-# Without XDG folders the defaults under HOME; caches that are there, here
-# with another program's icon, are refreshed; a purge takes pref.ini too.
-case_defaults_caches_and_purge() {
-    CASE=defaults
-    local home="$WORK/defaults" hicolor other=.local/share/icons/hicolor/16x16/apps/other.png
-    hicolor="$home/.local/share/icons/hicolor"
-    mkdir -p "$(dirname "$home/$other")" "$home/.local/share/applications"
-    cp "$BUILD/icons/tesvorclock-16.png" "$home/$other"
-    gtk-update-icon-cache -q -f -t "$hicolor" && update-desktop-database "$home/.local/share/applications" \
-        || { fail "cannot make the caches"; return; }
-    HOME=$home XDG_DATA_HOME='' XDG_CONFIG_HOME='' run_install --build-dir "$BUILD" \
-        || fail "install failed: $(cat "$WORK/output")"
-    [ -e "$home/.local/share/tesvorclock/tesvorclock" ] && [ -e "$home/.local/share/applications/$APP_ID.desktop" ] \
-        || fail "not installed under ~/.local/share: $(cat "$WORK/output")"
-    grep -aq tesvorclock "$hicolor/icon-theme.cache" || fail "the icon cache does not list the icon"
-    HOME=$home XDG_DATA_HOME='' XDG_CONFIG_HOME='' run_install --uninstall --purge \
-        || fail "uninstall failed: $(cat "$WORK/output")"
-    grep -aq tesvorclock "$hicolor/icon-theme.cache" && fail "the icon cache still lists the icon"
-    expect_files "$home" "$(printf '%s\n' .local/share/applications/mimeinfo.cache "$other" \
-        .local/share/icons/hicolor/icon-theme.cache | sort)"
+# Options that contradict each other: the usage, and nothing touched.
+case_contradictions() {
+    CASE=contradictions
+    local options before
+    before=$(find "$USER_DIR" -printf '%p %s %T@\n' | sort)
+    while read -r options; do
+        run_install $options
+        [ $? = 2 ] && grep -q '^usage: scripts/install' "$WORK/output" \
+            || fail "$options: $(cat "$WORK/output")"
+    done <<'OPTIONS'
+--purge --autostart
+--uninstall --autostart
+--autostart --uninstall
+--no-autostart --autostart
+--no-autostart --uninstall
+--purge --build-dir .
+OPTIONS
+    [ "$(find "$USER_DIR" -printf '%p %s %T@\n' | sort)" = "$before" ] || fail "files changed"
 }
 
 # The build tree's files with their sizes and times, but for CMake's own
@@ -186,7 +209,9 @@ start_openbox
 case_install
 case_start_from_menu
 case_reinstall_keeps_preferences
+case_autostart_by_hand
 case_uninstall
 case_defaults_caches_and_purge
+case_contradictions
 case_cmake_install
 finish
