@@ -171,6 +171,58 @@ OPTIONS
     [ "$(find "$USER_DIR" -printf '%p %s %T@\n' | sort)" = "$before" ] || fail "files changed"
 }
 
+# The output names the build type it installs and warns of one not Release.
+case_build_type() {
+    CASE=build-type
+    local debug="$WORK/debug-build" build type
+    mkdir -p "$debug"
+    ln -s "$BUILD/tesvorclock" "$BUILD/icons" "$debug/"
+    echo 'CMAKE_BUILD_TYPE:STRING=Debug' >"$debug/CMakeCache.txt"
+    for type in Release Debug; do
+        build=$BUILD
+        [ "$type" = Debug ] && build=$debug
+        XDG_DATA_HOME="$WORK/build-type/$type" XDG_CONFIG_HOME="$WORK/build-type/$type" \
+            run_install --build-dir "$build" || fail "install failed: $(cat "$WORK/output")"
+        output_says "Installing TesvorClock ($type build from $build):"
+        if [ "$type" = Release ]; then
+            output_lacks Warning
+        else
+            output_says "Warning: $build holds a build of type Debug, not Release"
+        fi
+    done
+}
+
+case_uninstall() {
+    CASE=uninstall
+    run_install --uninstall || fail "uninstall failed: $(cat "$WORK/output")"
+    local left
+    left=$(find "$DATA" "$XDG_CONFIG_HOME" -mindepth 1 | sort | tr '\n' ' ')
+    [ "$left" = "$DATA/tesvorclock $PREFERENCES " ] || fail "left behind: $left"
+    cmp -s "$PREFERENCES" <(printf '65280,16711680\r\n') || fail "pref.ini changed: $(od -c "$PREFERENCES")"
+}
+
+# Without XDG folders the defaults under HOME; caches that are there, here
+# with another program's icon, are refreshed; a purge takes pref.ini too.
+case_defaults_caches_and_purge() {
+    CASE=defaults
+    local home="$WORK/defaults" hicolor other=.local/share/icons/hicolor/16x16/apps/other.png
+    hicolor="$home/.local/share/icons/hicolor"
+    mkdir -p "$(dirname "$home/$other")" "$home/.local/share/applications"
+    cp "$BUILD/icons/tesvorclock-16.png" "$home/$other"
+    gtk-update-icon-cache -q -f -t "$hicolor" && update-desktop-database "$home/.local/share/applications" \
+        || { fail "cannot make the caches"; return; }
+    HOME=$home XDG_DATA_HOME='' XDG_CONFIG_HOME='' run_install --build-dir "$BUILD" \
+        || fail "install failed: $(cat "$WORK/output")"
+    [ -e "$home/.local/share/tesvorclock/tesvorclock" ] && [ -e "$home/.local/share/applications/$APP_ID.desktop" ] \
+        || fail "not installed under ~/.local/share: $(cat "$WORK/output")"
+    grep -aq tesvorclock "$hicolor/icon-theme.cache" || fail "the icon cache does not list the icon"
+    HOME=$home XDG_DATA_HOME='' XDG_CONFIG_HOME='' run_install --uninstall --purge \
+        || fail "uninstall failed: $(cat "$WORK/output")"
+    grep -aq tesvorclock "$hicolor/icon-theme.cache" && fail "the icon cache still lists the icon"
+    expect_files "$home" "$(printf '%s\n' .local/share/applications/mimeinfo.cache "$other" \
+        .local/share/icons/hicolor/icon-theme.cache | sort)"
+}
+
 # The build tree's files with their sizes and times, but for CMake's own
 # record of an install and CTest's logs.
 build_tree_state() {
@@ -213,5 +265,6 @@ case_autostart_by_hand
 case_uninstall
 case_defaults_caches_and_purge
 case_contradictions
+case_build_type
 case_cmake_install
 finish
