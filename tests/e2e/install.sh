@@ -156,10 +156,10 @@ case_contradictions() {
     CASE=contradictions
     local options before
     before=$(find "$USER_DIR" -printf '%p %s %T@\n' | sort)
-    while read -r options; do
-        run_install $options
+    while read -ra options; do
+        run_install "${options[@]}"
         [ $? = 2 ] && grep -q '^usage: scripts/install' "$WORK/output" \
-            || fail "$options: $(cat "$WORK/output")"
+            || fail "${options[*]}: $(cat "$WORK/output")"
     done <<'OPTIONS'
 --purge --autostart
 --uninstall --autostart
