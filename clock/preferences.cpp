@@ -27,6 +27,8 @@ namespace {
 // Characters of an item quoted in a message; the rest is cut.
 constexpr qsizetype quotedItemLimit = 24;
 const QByteArray byteOrderMark("\xEF\xBB\xBF");
+const QByteArray littleEndianUtf16Mark("\xFF\xFE");
+const QByteArray bigEndianUtf16Mark("\xFE\xFF");
 // A temporary file of an interrupted save, older than this, has no save
 // left that could still be writing it.
 constexpr qint64 leftoverAgeSeconds = 600;
@@ -180,6 +182,10 @@ qint32 colorValue(QByteArrayView item, const char* which)
 
 DisplayColors parseItems(QByteArrayView content, bool wholeFile)
 {
+    // Notepad's "Unicode"; its bytes would be refused one by one, which
+    // tells no user what to do.
+    if (content.startsWith(littleEndianUtf16Mark) || content.startsWith(bigEndianUtf16Mark))
+        throw FormatError(QStringLiteral("the file is UTF-16 text; save it as plain text (ASCII or UTF-8)"));
     if (content.startsWith(byteOrderMark))
         content = content.sliced(byteOrderMark.size());
     ItemReader items(content, wholeFile);

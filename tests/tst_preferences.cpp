@@ -214,7 +214,10 @@ private slots:
             << nulBytes << "the first value \"\\x00\\x00\\x00\\x00\\x00\\x00\" is not a whole number";
         QTest::newRow("byte-order mark after the comma")
             << QByteArray("1,\357\273\2772\r\n") << "the second value \"\\xEF\\xBB\\xBF2\" is not";
-        QTest::newRow("UTF-16") << QByteArray("\377\3761\000,\0002\000", 8) << "\"\\xFF\\xFE1\\x00\" is not";
+        const QString utf16 =
+            QStringLiteral("the file is UTF-16 text; save it as plain text (ASCII or UTF-8)");
+        QTest::newRow("UTF-16 little-endian") << QByteArray("\377\3761\000,\0002\000", 8) << utf16;
+        QTest::newRow("UTF-16 big-endian") << QByteArray("\376\377\0001\000,\0002", 8) << utf16;
         QTest::newRow("control character") << QByteArray("1\x07\x1B,2") << "\"1\\x07\\x1B\" is not";
         QTest::newRow("no-break space") << QByteArray("42\xC2\xA0,2") << "\"42\\xC2\\xA0\" is not";
         QTest::newRow("quote and backslash") << QByteArray("\"1\\\",2") << "\"\\\"1\\\\\\\"\" is not";
