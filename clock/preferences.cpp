@@ -29,6 +29,8 @@ constexpr qsizetype quotedItemLimit = 24;
 const QByteArray byteOrderMark("\xEF\xBB\xBF");
 const QByteArray littleEndianUtf16Mark("\xFF\xFE");
 const QByteArray bigEndianUtf16Mark("\xFE\xFF");
+// Links followed at most, as the system itself gives up on a loop.
+constexpr int linkHopLimit = 40;
 // A temporary file of an interrupted save, older than this, has no save
 // left that could still be writing it.
 constexpr qint64 leftoverAgeSeconds = 600;
@@ -257,6 +259,32 @@ private:
     int descriptor;
 };
 
+// Where a link whose file is gone points, following links to links; a
+// relative target counts from the link's folder. Nothing unless the path is
+// such a link.
+std::optional<QString> missingLinkTarget(const QString& filePath)
+{
+    const QFileInfo link(filePath);
+    if (!link.isSymLink() || link.exists())
+        return std::nullopt;
+    QString target = link.symLinkTarget();
+    for (int hop = 1; hop < linkHopLimit && QFileInfo(target).isSymLink(); ++hop)
+        target = QFileInfo(target).symLinkTarget();
+    return QFileInfo(target).isSymLink() ? std::nullopt : std::optional(target);
+}
+
+// Why stat found nothing to read; a dangling link shows in a listing, so
+// saying only that the file does not exist would puzzle.
+QString missingFileReason(const QString& filePath, int error)
+{
+    if (error != ENOENT)
+        return systemMessage(error);
+    if (const auto target = missingLinkTarget(filePath))
+        return QStringLiteral("it is a link to %1, which does not exist")
+            .arg(QDir::toNativeSeparators(*target));
+    return QStringLiteral("the file does not exist");
+}
+
 // The file's first readLimit bytes and, if there is more, one byte more.
 // Anything but a regular file is refused before it is opened, since opening
 // a FIFO or a device can block; the opened file is checked again, and opened
@@ -266,8 +294,7 @@ QByteArray readBeginning(const QString& filePath)
     const QByteArray name = QFile::encodeName(filePath);
     struct stat status {};
     if (::stat(name.constData(), &status) != 0)
-        throw readError(filePath,
-                        errno == ENOENT ? QStringLiteral("the file does not exist") : systemMessage(errno));
+        throw readError(filePath, missingFileReason(filePath, errno));
     if (const auto reason = notRegularReason(status))
         throw readError(filePath, *reason);
     const FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -336,11 +363,11 @@ QString saveFailureReason(int error, const QString& folder)
 }
 
 // The file that the save replaces: a link is followed, so that it keeps
-// pointing at the saved line.
+// pointing at the saved line, even when its file is gone and made anew.
 QString saveTarget(const QString& filePath)
 {
     const QString canonical = QFileInfo(filePath).canonicalFilePath();
-    return canonical.isEmpty() ? filePath : canonical;
+    return canonical.isEmpty() ? missingLinkTarget(filePath).value_or(filePath) : canonical;
 }
 
 // The status of the file that the save replaces, if there is one. Throws

@@ -295,6 +295,41 @@ private slots:
         QCOMPARE(fileBytes(), QByteArray("1,2\r\n"));
     }
 
+    // A link whose file was deleted shows in a listing: the message says
+    // where it points, and the save makes the file anew there.
+    void danglingLinkIsNamedAndSavedThrough_data()
+    {
+        QTest::addColumn<QString>("linkText");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("absolute") << dir.filePath(QStringLiteral("gone.ini")) << "gone.ini";
+        QTest::newRow("relative to the link's folder") << "sub/../gone.ini"
+                                                       << "gone.ini";
+        QTest::newRow("through another link") << "second-link"
+                                              << "gone.ini";
+    }
+
+    void danglingLinkIsNamedAndSavedThrough()
+    {
+        QFETCH(QString, linkText);
+        QFETCH(QString, target);
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+        QCOMPARE(
+            symlink("gone.ini", QFile::encodeName(dir.filePath(QStringLiteral("second-link"))).constData()),
+            0);
+        QCOMPARE(symlink(QFile::encodeName(linkText).constData(), QFile::encodeName(filePath()).constData()),
+                 0);
+        const QString targetPath = dir.filePath(target);
+        QCOMPARE(readFailure(),
+                 expectedFailure(QStringLiteral("read"),
+                                 QStringLiteral("it is a link to %1, which does not exist").arg(targetPath)));
+        Preferences::write(filePath(), 1, 2);
+        QVERIFY(QFileInfo(filePath()).isSymLink());
+        QFile saved(targetPath);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("1,2\r\n"));
+        QDir(dir.filePath(QStringLiteral("sub"))).removeRecursively();
+    }
+
     void longItemIsShortenedInTheMessage()
     {
         writeFile(QByteArray(5000, 'x') + ",1\r\n");
