@@ -255,6 +255,14 @@ public:
     bool isOpen() const { return descriptor >= 0; }
     int get() const { return descriptor; }
 
+    // Closed now, since a write error can show only here.
+    bool close()
+    {
+        const int result = ::close(descriptor);
+        descriptor = -1;
+        return result == 0;
+    }
+
 private:
     int descriptor;
 };
@@ -410,27 +418,12 @@ public:
     TemporaryFile(const QString& filePath, const QString& target)
         : filePath(filePath)
         , folder(QFileInfo(target).absolutePath())
+        , file(createBeside(target))
     {
-        static const QString letters =
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-        for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
-            QString suffix;
-            for (int i = 0; i < temporaryRandomLength; ++i)
-                suffix += letters.at(QRandomGenerator::global()->bounded(int(letters.size())));
-            name = QFile::encodeName(target + temporaryInfix + suffix);
-            // 0666 lets the umask decide, as for any new file.
-            descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (descriptor < 0 && errno != EEXIST)
-                fail(errno);
-        }
-        if (descriptor < 0)
-            fail(EEXIST);
     }
 
     ~TemporaryFile()
     {
-        if (descriptor >= 0)
-            ::close(descriptor);
         if (!renamed)
             ::unlink(name.constData());
     }
@@ -441,16 +434,16 @@ public:
     // root may give a file away; anyone else keeps it as their own.
     void takeOwnerAndMode(const struct stat& replaced)
     {
-        if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0 && errno != EPERM)
+        if (::fchown(file.get(), replaced.st_uid, replaced.st_gid) != 0 && errno != EPERM)
             fail(errno);
-        if (::fchmod(descriptor, replaced.st_mode & 07777) != 0)
+        if (::fchmod(file.get(), replaced.st_mode & 07777) != 0)
             fail(errno);
     }
 
     void write(QByteArrayView bytes)
     {
         while (!bytes.isEmpty()) {
-            const ssize_t count = ::write(descriptor, bytes.data(), size_t(bytes.size()));
+            const ssize_t count = ::write(file.get(), bytes.data(), size_t(bytes.size()));
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0)
@@ -463,11 +456,9 @@ public:
     // after a crash; then the folder, so that the rename itself lasts.
     void replace(const QString& target)
     {
-        if (::fsync(descriptor) != 0)
+        if (::fsync(file.get()) != 0)
             fail(errno);
-        const int closed = ::close(descriptor);
-        descriptor = -1;
-        if (closed != 0)
+        if (!file.close())
             fail(errno);
         if (::rename(name.constData(), QFile::encodeName(target).constData()) != 0)
             fail(errno);
@@ -481,12 +472,31 @@ public:
     }
 
 private:
+    int createBeside(const QString& target)
+    {
+        static const QString letters =
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QString suffix;
+            for (int i = 0; i < temporaryRandomLength; ++i)
+                suffix += letters.at(QRandomGenerator::global()->bounded(int(letters.size())));
+            name = QFile::encodeName(target + temporaryInfix + suffix);
+            // 0666 lets the umask decide, as for any new file.
+            const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (descriptor >= 0)
+                return descriptor;
+            if (errno != EEXIST)
+                fail(errno);
+        }
+        fail(EEXIST);
+    }
+
     [[noreturn]] void fail(int error) const { throw saveError(filePath, saveFailureReason(error, folder)); }
 
     QString filePath;
     QString folder;
     QByteArray name;
-    int descriptor = -1;
+    FileDescriptor file;
     bool renamed = false;
 };
 
