@@ -378,6 +378,18 @@ QString saveTarget(const QString& filePath)
     return canonical.isEmpty() ? missingLinkTarget(filePath).value_or(filePath) : canonical;
 }
 
+// In a folder with the sticky bit, like /tmp, only the owner of a file or
+// of the folder may replace the file, though anyone may write the folder.
+bool ownedByOthersInStickyFolder(const QString& target, const QString& folder)
+{
+    struct stat folderStatus {};
+    struct stat fileStatus {};
+    return ::stat(QFile::encodeName(folder).constData(), &folderStatus) == 0
+           && (folderStatus.st_mode & S_ISVTX) != 0
+           && ::lstat(QFile::encodeName(target).constData(), &fileStatus) == 0
+           && fileStatus.st_uid != ::geteuid() && folderStatus.st_uid != ::geteuid();
+}
+
 // The status of the file that the save replaces, if there is one. Throws
 // unless it may be replaced; the mode is checked itself, since root would
 // pass any permission check.
@@ -461,7 +473,7 @@ public:
         if (!file.close())
             fail(errno);
         if (::rename(name.constData(), QFile::encodeName(target).constData()) != 0)
-            fail(errno);
+            failToReplace(errno, target);
         renamed = true;
         // A folder that cannot be read cannot be synced either; some file
         // systems cannot sync a folder at all and say so with EINVAL.
@@ -492,6 +504,17 @@ private:
     }
 
     [[noreturn]] void fail(int error) const { throw saveError(filePath, saveFailureReason(error, folder)); }
+
+    // The folder may be writable and the rename refused all the same.
+    [[noreturn]] void failToReplace(int error, const QString& target) const
+    {
+        if ((error == EPERM || error == EACCES) && ownedByOthersInStickyFolder(target, folder))
+            throw saveError(filePath,
+                            QStringLiteral("it belongs to another user, and only its owner may replace it "
+                                           "in the shared folder %1")
+                                .arg(QDir::toNativeSeparators(folder)));
+        fail(error);
+    }
 
     QString filePath;
     QString folder;

@@ -427,6 +427,11 @@ private slots:
             << int(ReadOnlyDirectory)
             << QStringLiteral("its folder %1 cannot be written (permission denied)").arg(dir.path());
         QTest::newRow("read-only file") << int(ReadOnlyFile) << "the file is read-only";
+        QTest::newRow("another user's file in a sticky folder")
+            << int(OthersFileInStickyDirectory)
+            << QStringLiteral("it belongs to another user, and only its owner may replace it in the shared "
+                              "folder %1")
+                   .arg(dir.path());
         QTest::newRow("file-size limit")
             << int(DiskFull) << "the file would exceed the file size limit of the program";
     }
@@ -435,6 +440,8 @@ private slots:
     {
         QFETCH(int, failure);
         QFETCH(QString, reason);
+        if (failure == OthersFileInStickyDirectory && geteuid() != 0)
+            QSKIP("only root can leave a file of another user in the folder");
         const QByteArray old("4210752,255\r\n");
         writeFile(old);
         QString message;
