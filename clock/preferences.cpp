@@ -518,6 +518,7 @@ private:
 
     QString filePath;
     QString folder;
+    // Set by createBeside(), so it comes before the file it names.
     QByteArray name;
     FileDescriptor file;
     bool renamed = false;
