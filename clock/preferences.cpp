@@ -27,6 +27,10 @@ namespace {
 // Characters of an item quoted in a message; the rest is cut.
 constexpr qsizetype quotedItemLimit = 24;
 const QByteArray byteOrderMark("\xEF\xBB\xBF");
+const QByteArray littleEndianUtf16Mark("\xFF\xFE");
+const QByteArray bigEndianUtf16Mark("\xFE\xFF");
+// Links followed at most, as the system itself gives up on a loop.
+constexpr int linkHopLimit = 40;
 // A temporary file of an interrupted save, older than this, has no save
 // left that could still be writing it.
 constexpr qint64 leftoverAgeSeconds = 600;
@@ -180,6 +184,10 @@ qint32 colorValue(QByteArrayView item, const char* which)
 
 DisplayColors parseItems(QByteArrayView content, bool wholeFile)
 {
+    // Notepad's "Unicode"; its bytes would be refused one by one, which
+    // tells no user what to do.
+    if (content.startsWith(littleEndianUtf16Mark) || content.startsWith(bigEndianUtf16Mark))
+        throw FormatError(QStringLiteral("the file is UTF-16 text; save it as plain text (ASCII or UTF-8)"));
     if (content.startsWith(byteOrderMark))
         content = content.sliced(byteOrderMark.size());
     ItemReader items(content, wholeFile);
@@ -247,9 +255,43 @@ public:
     bool isOpen() const { return descriptor >= 0; }
     int get() const { return descriptor; }
 
+    // Closed now, since a write error can show only here.
+    bool close()
+    {
+        const int result = ::close(descriptor);
+        descriptor = -1;
+        return result == 0;
+    }
+
 private:
     int descriptor;
 };
+
+// Where a link whose file is gone points, following links to links; a
+// relative target counts from the link's folder. Nothing unless the path is
+// such a link.
+std::optional<QString> missingLinkTarget(const QString& filePath)
+{
+    const QFileInfo link(filePath);
+    if (!link.isSymLink() || link.exists())
+        return std::nullopt;
+    QString target = link.symLinkTarget();
+    for (int hop = 1; hop < linkHopLimit && QFileInfo(target).isSymLink(); ++hop)
+        target = QFileInfo(target).symLinkTarget();
+    return QFileInfo(target).isSymLink() ? std::nullopt : std::optional(target);
+}
+
+// Why stat found nothing to read; a dangling link shows in a listing, so
+// saying only that the file does not exist would puzzle.
+QString missingFileReason(const QString& filePath, int error)
+{
+    if (error != ENOENT)
+        return systemMessage(error);
+    if (const auto target = missingLinkTarget(filePath))
+        return QStringLiteral("it is a link to %1, which does not exist")
+            .arg(QDir::toNativeSeparators(*target));
+    return QStringLiteral("the file does not exist");
+}
 
 // The file's first readLimit bytes and, if there is more, one byte more.
 // Anything but a regular file is refused before it is opened, since opening
@@ -260,8 +302,7 @@ QByteArray readBeginning(const QString& filePath)
     const QByteArray name = QFile::encodeName(filePath);
     struct stat status {};
     if (::stat(name.constData(), &status) != 0)
-        throw readError(filePath,
-                        errno == ENOENT ? QStringLiteral("the file does not exist") : systemMessage(errno));
+        throw readError(filePath, missingFileReason(filePath, errno));
     if (const auto reason = notRegularReason(status))
         throw readError(filePath, *reason);
     const FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -330,11 +371,23 @@ QString saveFailureReason(int error, const QString& folder)
 }
 
 // The file that the save replaces: a link is followed, so that it keeps
-// pointing at the saved line.
+// pointing at the saved line, even when its file is gone and made anew.
 QString saveTarget(const QString& filePath)
 {
     const QString canonical = QFileInfo(filePath).canonicalFilePath();
-    return canonical.isEmpty() ? filePath : canonical;
+    return canonical.isEmpty() ? missingLinkTarget(filePath).value_or(filePath) : canonical;
+}
+
+// In a folder with the sticky bit, like /tmp, only the owner of a file or
+// of the folder may replace the file, though anyone may write the folder.
+bool ownedByOthersInStickyFolder(const QString& target, const QString& folder)
+{
+    struct stat folderStatus {};
+    struct stat fileStatus {};
+    return ::stat(QFile::encodeName(folder).constData(), &folderStatus) == 0
+           && (folderStatus.st_mode & S_ISVTX) != 0
+           && ::lstat(QFile::encodeName(target).constData(), &fileStatus) == 0
+           && fileStatus.st_uid != ::geteuid() && folderStatus.st_uid != ::geteuid();
 }
 
 // The status of the file that the save replaces, if there is one. Throws
@@ -377,27 +430,12 @@ public:
     TemporaryFile(const QString& filePath, const QString& target)
         : filePath(filePath)
         , folder(QFileInfo(target).absolutePath())
+        , file(createBeside(target))
     {
-        static const QString letters =
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-        for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
-            QString suffix;
-            for (int i = 0; i < temporaryRandomLength; ++i)
-                suffix += letters.at(QRandomGenerator::global()->bounded(int(letters.size())));
-            name = QFile::encodeName(target + temporaryInfix + suffix);
-            // 0666 lets the umask decide, as for any new file.
-            descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (descriptor < 0 && errno != EEXIST)
-                fail(errno);
-        }
-        if (descriptor < 0)
-            fail(EEXIST);
     }
 
     ~TemporaryFile()
     {
-        if (descriptor >= 0)
-            ::close(descriptor);
         if (!renamed)
             ::unlink(name.constData());
     }
@@ -408,16 +446,16 @@ public:
     // root may give a file away; anyone else keeps it as their own.
     void takeOwnerAndMode(const struct stat& replaced)
     {
-        if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0 && errno != EPERM)
+        if (::fchown(file.get(), replaced.st_uid, replaced.st_gid) != 0 && errno != EPERM)
             fail(errno);
-        if (::fchmod(descriptor, replaced.st_mode & 07777) != 0)
+        if (::fchmod(file.get(), replaced.st_mode & 07777) != 0)
             fail(errno);
     }
 
     void write(QByteArrayView bytes)
     {
         while (!bytes.isEmpty()) {
-            const ssize_t count = ::write(descriptor, bytes.data(), size_t(bytes.size()));
+            const ssize_t count = ::write(file.get(), bytes.data(), size_t(bytes.size()));
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0)
@@ -430,14 +468,12 @@ public:
     // after a crash; then the folder, so that the rename itself lasts.
     void replace(const QString& target)
     {
-        if (::fsync(descriptor) != 0)
+        if (::fsync(file.get()) != 0)
             fail(errno);
-        const int closed = ::close(descriptor);
-        descriptor = -1;
-        if (closed != 0)
+        if (!file.close())
             fail(errno);
         if (::rename(name.constData(), QFile::encodeName(target).constData()) != 0)
-            fail(errno);
+            failToReplace(errno, target);
         renamed = true;
         // A folder that cannot be read cannot be synced either; some file
         // systems cannot sync a folder at all and say so with EINVAL.
@@ -448,12 +484,43 @@ public:
     }
 
 private:
+    int createBeside(const QString& target)
+    {
+        static const QString letters =
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QString suffix;
+            for (int i = 0; i < temporaryRandomLength; ++i)
+                suffix += letters.at(QRandomGenerator::global()->bounded(int(letters.size())));
+            name = QFile::encodeName(target + temporaryInfix + suffix);
+            // 0666 lets the umask decide, as for any new file.
+            const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (descriptor >= 0)
+                return descriptor;
+            if (errno != EEXIST)
+                fail(errno);
+        }
+        fail(EEXIST);
+    }
+
     [[noreturn]] void fail(int error) const { throw saveError(filePath, saveFailureReason(error, folder)); }
+
+    // The folder may be writable and the rename refused all the same.
+    [[noreturn]] void failToReplace(int error, const QString& target) const
+    {
+        if ((error == EPERM || error == EACCES) && ownedByOthersInStickyFolder(target, folder))
+            throw saveError(filePath,
+                            QStringLiteral("it belongs to another user, and only its owner may replace it "
+                                           "in the shared folder %1")
+                                .arg(QDir::toNativeSeparators(folder)));
+        fail(error);
+    }
 
     QString filePath;
     QString folder;
+    // Set by createBeside(), so it comes before the file it names.
     QByteArray name;
-    int descriptor = -1;
+    FileDescriptor file;
     bool renamed = false;
 };
 

@@ -9,15 +9,18 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-enum SaveFailureKind { ReadOnlyDirectory, ReadOnlyFile, DiskFull };
+enum SaveFailureKind { ReadOnlyDirectory, ReadOnlyFile, DiskFull, OthersFileInStickyDirectory };
 
 // Makes saving into a directory fail for as long as it lives. The file-size
 // limit stands in for a full disk; it binds root too, as does a file whose
 // mode grants no writing. A folder that the user may not write into, with a
-// file in it that anyone may write, binds only other users than root.
+// file in it that anyone may write, binds only other users than root; so
+// does a folder that anyone may write, with the sticky bit, holding a file
+// of another user that anyone may write.
 class SaveFailure {
 public:
     SaveFailure(SaveFailureKind kind, const QString& directory, const QString& file)
@@ -44,6 +47,10 @@ public:
             QFile::setPermissions(directory, readable | searchable);
             QFile::setPermissions(file, readable | writable);
             break;
+        case OthersFileInStickyDirectory:
+            ::chmod(QFile::encodeName(directory).constData(), 01777);
+            QFile::setPermissions(file, readable | writable);
+            break;
         }
     }
 
@@ -59,11 +66,11 @@ public:
     SaveFailure& operator=(const SaveFailure&) = delete;
 
     // The message of the error that the save throws, empty if it throws
-    // none. Root may write into any folder: there the save runs in a child
-    // process as the user nobody.
+    // none. Root may write into any folder and replace any file: there the
+    // save runs in a child process as the user nobody.
     QString messageOf(const std::function<void()>& save) const
     {
-        if (kind == ReadOnlyDirectory && geteuid() == 0)
+        if ((kind == ReadOnlyDirectory || kind == OthersFileInStickyDirectory) && geteuid() == 0)
             return messageAsNobody(save);
         return messageHere(save);
     }

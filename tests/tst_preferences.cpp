@@ -214,7 +214,10 @@ private slots:
             << nulBytes << "the first value \"\\x00\\x00\\x00\\x00\\x00\\x00\" is not a whole number";
         QTest::newRow("byte-order mark after the comma")
             << QByteArray("1,\357\273\2772\r\n") << "the second value \"\\xEF\\xBB\\xBF2\" is not";
-        QTest::newRow("UTF-16") << QByteArray("\377\3761\000,\0002\000", 8) << "\"\\xFF\\xFE1\\x00\" is not";
+        const QString utf16 =
+            QStringLiteral("the file is UTF-16 text; save it as plain text (ASCII or UTF-8)");
+        QTest::newRow("UTF-16 little-endian") << QByteArray("\377\3761\000,\0002\000", 8) << utf16;
+        QTest::newRow("UTF-16 big-endian") << QByteArray("\376\377\0001\000,\0002", 8) << utf16;
         QTest::newRow("control character") << QByteArray("1\x07\x1B,2") << "\"1\\x07\\x1B\" is not";
         QTest::newRow("no-break space") << QByteArray("42\xC2\xA0,2") << "\"42\\xC2\\xA0\" is not";
         QTest::newRow("quote and backslash") << QByteArray("\"1\\\",2") << "\"\\\"1\\\\\\\"\" is not";
@@ -290,6 +293,41 @@ private slots:
         Preferences::write(filePath(), 1, 2);
         QCOMPARE(QFileInfo(filePath()).symLinkTarget(), target);
         QCOMPARE(fileBytes(), QByteArray("1,2\r\n"));
+    }
+
+    // A link whose file was deleted shows in a listing: the message says
+    // where it points, and the save makes the file anew there.
+    void danglingLinkIsNamedAndSavedThrough_data()
+    {
+        QTest::addColumn<QString>("linkText");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("absolute") << dir.filePath(QStringLiteral("gone.ini")) << "gone.ini";
+        QTest::newRow("relative to the link's folder") << "sub/../gone.ini"
+                                                       << "gone.ini";
+        QTest::newRow("through another link") << "second-link"
+                                              << "gone.ini";
+    }
+
+    void danglingLinkIsNamedAndSavedThrough()
+    {
+        QFETCH(QString, linkText);
+        QFETCH(QString, target);
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+        QCOMPARE(
+            symlink("gone.ini", QFile::encodeName(dir.filePath(QStringLiteral("second-link"))).constData()),
+            0);
+        QCOMPARE(symlink(QFile::encodeName(linkText).constData(), QFile::encodeName(filePath()).constData()),
+                 0);
+        const QString targetPath = dir.filePath(target);
+        QCOMPARE(readFailure(),
+                 expectedFailure(QStringLiteral("read"),
+                                 QStringLiteral("it is a link to %1, which does not exist").arg(targetPath)));
+        Preferences::write(filePath(), 1, 2);
+        QVERIFY(QFileInfo(filePath()).isSymLink());
+        QFile saved(targetPath);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("1,2\r\n"));
+        QDir(dir.filePath(QStringLiteral("sub"))).removeRecursively();
     }
 
     void longItemIsShortenedInTheMessage()
@@ -389,6 +427,11 @@ private slots:
             << int(ReadOnlyDirectory)
             << QStringLiteral("its folder %1 cannot be written (permission denied)").arg(dir.path());
         QTest::newRow("read-only file") << int(ReadOnlyFile) << "the file is read-only";
+        QTest::newRow("another user's file in a sticky folder")
+            << int(OthersFileInStickyDirectory)
+            << QStringLiteral("it belongs to another user, and only its owner may replace it in the shared "
+                              "folder %1")
+                   .arg(dir.path());
         QTest::newRow("file-size limit")
             << int(DiskFull) << "the file would exceed the file size limit of the program";
     }
@@ -397,6 +440,8 @@ private slots:
     {
         QFETCH(int, failure);
         QFETCH(QString, reason);
+        if (failure == OthersFileInStickyDirectory && geteuid() != 0)
+            QSKIP("only root can leave a file of another user in the folder");
         const QByteArray old("4210752,255\r\n");
         writeFile(old);
         QString message;
