@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -85,8 +86,28 @@ QLabel* criticalIcon(QWidget& box)
     return label;
 }
 
+// The height that shows the whole prompt wrapped at the box's width, OK
+// below it: no taller, so that a prompt a little too long for a plain box
+// does not stand in a box of mostly empty space.
+int heightFor(const QString& prompt, const QDialog& box, const QPlainTextEdit& text,
+              const QDialogButtonBox& buttons, int width, int besideText)
+{
+    const QMargins margins = box.layout()->contentsMargins();
+    const int textChrome = 2 * (text.frameWidth() + int(text.document()->documentMargin()));
+    const int textWidth = width - margins.left() - margins.right() - besideText - textChrome
+                          - text.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int textHeight =
+        QFontMetrics(text.font())
+            .boundingRect(QRect(0, 0, textWidth, INT_MAX),
+                          Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextExpandTabs, prompt)
+            .height();
+    return margins.top() + textHeight + textChrome + qMax(0, box.layout()->spacing())
+           + buttons.sizeHint().height() + margins.bottom();
+}
+
 // The whole prompt in a read-only text area that wraps and scrolls, with
-// OK below it, the box as large as the area allows and centred in it.
+// OK below it, the box as wide as the area allows, as tall as its prompt
+// needs within the area, and centred at its top.
 std::unique_ptr<QDialog> scrollingBox(const QString& prompt, const QString& title, BoxIcon icon,
                                       const QRect& area)
 {
@@ -102,16 +123,21 @@ std::unique_ptr<QDialog> scrollingBox(const QString& prompt, const QString& titl
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, box.get(), &QDialog::accept);
 
-    auto* row = new QHBoxLayout;
-    if (icon == BoxIcon::Critical)
-        row->addWidget(criticalIcon(*box));
-    row->addWidget(text);
     auto* layout = new QVBoxLayout(box.get());
+    auto* row = new QHBoxLayout;
     layout->addLayout(row);
     layout->addWidget(buttons);
+    int besideText = 0;
+    if (icon == BoxIcon::Critical) {
+        QLabel* iconLabel = criticalIcon(*box);
+        row->addWidget(iconLabel);
+        besideText = iconLabel->sizeHint().width() + qMax(0, row->spacing());
+    }
+    row->addWidget(text);
 
-    const QSize size(qMin(longBoxWidth, area.width() - frameAllowance.width()),
-                     area.height() - frameAllowance.height());
+    const int width = qMin(longBoxWidth, area.width() - frameAllowance.width());
+    const QSize size(width, qMin(heightFor(prompt, *box, *text, *buttons, width, besideText),
+                                 area.height() - frameAllowance.height()));
     box->resize(size);
     box->move(area.topLeft() + QPoint(area.width() - size.width() - frameAllowance.width(), 0) / 2);
     text->setFocus();

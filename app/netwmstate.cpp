@@ -49,7 +49,8 @@ std::vector<xcb_atom_t> atomList(xcb_connection_t* connection, xcb_window_t wind
 {
     constexpr uint32_t enoughAtoms = 64;
     const ReplyPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, enoughAtoms), nullptr));
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, enoughAtoms),
+        nullptr));
     if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
         return {};
     const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));

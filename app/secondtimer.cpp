@@ -53,8 +53,8 @@ void SecondPulse::subscribe(SecondTimer& timer)
     // A running alarm keeps its wake-up unless the new first tick is due
     // sooner; the clamp covers a wall clock set since the arming.
     const int delay = subscribers.empty()
-        ? turns.start(now)
-        : int(std::clamp<qint64>(wakeTime - nowMsecs, 0, SecondTimer::interval));
+                          ? turns.start(now)
+                          : int(std::clamp<qint64>(wakeTime - nowMsecs, 0, SecondTimer::interval));
     subscribers.push_back({&timer, nowMsecs + SecondTimer::interval});
     arm(nowMsecs, delay);
 }

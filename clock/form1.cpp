@@ -59,8 +59,7 @@ void Form1::buildDisplay()
     Label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Label1->setLineWidth(1);
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(DisplayFont::fitting(Design::font(QStringLiteral("MS Serif"), 13.5, true, QFont::Serif),
-                                         Label1->contentsRect().size(), runtime().timeTexts()));
+    Label1->setFont(Design::font(QStringLiteral("MS Serif"), 13.5, true, QFont::Serif));
     Label1->setToolTip(QStringLiteral("Right-Click for Tesvor"));
     Design::setBackground(*Label1, DesignColor::darkGrey);
     Design::setForeground(*Label1, DesignColor::red);
@@ -120,6 +119,14 @@ void Form1::Command3_Click()
 
 void Form1::showOnDisplay(const QString& text)
 {
+    // Fitted to the locale at the first text, not at start: the display
+    // stays empty for its first second anyway, and measuring the locale's
+    // widest texts would hold up the window's first appearance.
+    if (!text.isEmpty() && !displayFontFitted) {
+        Label1->setFont(
+            DisplayFont::fitting(Label1->font(), Label1->contentsRect().size(), runtime().timeTexts()));
+        displayFontFitted = true;
+    }
     Label1->setText(text);
     // A screen reader hears whether the display holds the time or the date.
     const QString shown =

@@ -66,4 +66,6 @@ private:
     void chooseDisplayColor(QVariant& stored, QPalette::ColorRole role);
     void savePreferences();
     QString currentTimeText() const;
+
+    bool displayFontFitted = false;
 };

@@ -187,6 +187,7 @@ private slots:
         QFETCH(QLocale, locale);
         Desk desk(Desk::designColors, locale);
         auto& form = desk.runtime->load<Form1>();
+        form.Timer1_Timer();
         const TimeTexts& texts = desk.runtime->timeTexts();
         const QFont font = form.Label1->font();
         const QRect inside = form.Label1->contentsRect();

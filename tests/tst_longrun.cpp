@@ -57,7 +57,8 @@ private slots:
             wakeWhenDue(desk.platform, pulse);
             const QDateTime turn = start.addSecs(second);
             if (desk.platform.clock < turn || desk.platform.clock > turn.addMSecs(SecondTurns::margin))
-                QFAIL(qPrintable(QStringLiteral("woken at %1").arg(desk.platform.clock.toString(Qt::ISODateWithMs))));
+                QFAIL(qPrintable(
+                    QStringLiteral("woken at %1").arg(desk.platform.clock.toString(Qt::ISODateWithMs))));
             const QString expected = texts.timeOfDay(desk.platform.clock.time());
             if (clock.Label1->text() != expected)
                 QFAIL(qPrintable(QStringLiteral("%1 shown at %2").arg(clock.Label1->text(), expected)));

@@ -127,7 +127,8 @@ private slots:
                               << QList{at(10, 15, 21, 0), at(10, 15, 22, 2), at(10, 15, 23, 2)};
         for (const int msec : {300, 500, 600, 999}) {
             QTest::addRow(".%03d", msec)
-                << msec << QList{at(10, 15, 21, 2), at(10, 15, 21, msec), at(10, 15, 22, 2), at(10, 15, 23, 2)}
+                << msec
+                << QList{at(10, 15, 21, 2), at(10, 15, 21, msec), at(10, 15, 22, 2), at(10, 15, 23, 2)}
                 << QList{at(10, 15, 21, msec), at(10, 15, 22, 2), at(10, 15, 23, 2)};
         }
     }

@@ -19,8 +19,34 @@ menu_by_keys() {
     wait_for 5 is_active "$3" || fail "window '$3' is not active after $1"
 }
 
-case_minimised_windows_come_back() {
-    CASE=minimised
+desktop_of() { xprop -id "$1" _NET_WM_DESKTOP | awk '{print $NF}'; }
+current_desktop() { xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}'; }
+on_desktop() { [ "$(desktop_of "$1")" = "$2" ]; }
+
+# Takes the window out of sight by minimising it.
+minimise() {
+    xdotool windowminimize "$1"
+    wait_for 5 is_minimised "$1" || fail "'$2' was not minimised"
+}
+
+came_back_from_minimised() {
+    ! is_minimised "$1" || fail "'$2' is still minimised"
+}
+
+# Takes the window out of sight by moving it to the second workspace.
+move_to_second_workspace() {
+    wmctrl -i -r "$1" -t 1
+    wait_for 5 on_desktop "$1" 1 || fail "'$2' did not move to workspace 2"
+}
+
+came_back_to_this_workspace() {
+    on_desktop "$1" "$(current_desktop)" || fail "'$2' stayed on workspace $(desktop_of "$1")"
+}
+
+# each_window_comes_back HIDE CHECK: opens each window of the menu, takes it
+# out of sight with HIDE, chooses its item again and checks with CHECK that
+# the same window is back, viewable and active.
+each_window_comes_back() {
     open_clock '4210752,255\r\n' || return
     local key title id
     for key in e a h; do
@@ -31,39 +57,23 @@ case_minimised_windows_come_back() {
         esac
         open_from_menu "$key" "$title" "first"
         id=$(window "$title")
-        xdotool windowminimize "$id"
-        wait_for 5 is_minimised "$id" || fail "'$title' was not minimised"
-        wait_for 5 no_window "$title" || fail "'$title' stayed viewable when minimised"
-        open_from_menu "$key" "$title" "after minimising"
-        is_minimised "$id" && fail "'$title' is still minimised"
+        "$1" "$id" "$title"
+        wait_for 5 no_window "$title" || fail "'$title' stayed viewable after $1"
+        open_from_menu "$key" "$title" "after $1"
+        "$2" "$id" "$title"
         [ "$(window "$title")" = "$id" ] || fail "'$title' is another window now"
     done
     stop_clock
 }
 
-desktop_of() { xprop -id "$1" _NET_WM_DESKTOP | awk '{print $NF}'; }
-current_desktop() { xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}'; }
-on_desktop() { [ "$(desktop_of "$1")" = "$2" ]; }
+case_minimised_windows_come_back() {
+    CASE=minimised
+    each_window_comes_back minimise came_back_from_minimised
+}
 
 case_windows_on_another_workspace_come_back() {
     CASE=other-workspace
-    open_clock '4210752,255\r\n' || return
-    local key title id
-    for key in e a h; do
-        case $key in
-            e) title=" Tesvor" ;;
-            a) title=" About TesvorClock ..." ;;
-            h) title=" Help " ;;
-        esac
-        open_from_menu "$key" "$title" "first"
-        id=$(window "$title")
-        wmctrl -i -r "$id" -t 1
-        wait_for 5 on_desktop "$id" 1 || { fail "'$title' did not move to workspace 2"; continue; }
-        wait_for 5 no_window "$title" || fail "'$title' stayed viewable on workspace 2"
-        open_from_menu "$key" "$title" "from workspace 2"
-        on_desktop "$id" "$(current_desktop)" || fail "'$title' stayed on workspace $(desktop_of "$id")"
-    done
-    stop_clock
+    each_window_comes_back move_to_second_workspace came_back_to_this_workspace
 }
 
 case_reminder_by_keyboard_alone() {
