@@ -5,8 +5,6 @@
 
 #include <QApplication>
 
-#include <csignal>
-
 int main(int argc, char* argv[])
 {
     // Each second repaints a few thousand pixels. Uploaded through shared
@@ -18,8 +16,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // Under Wayland the window's application id; it names the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tesvorclock"));
-    // Past a file-size limit, writing fails instead of ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
     // The program lives while any window is loaded, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);
 
