@@ -133,18 +133,6 @@ bool writeIco(const char* path, const QList<QImage>& images)
     return writeFile(path, directory + entries);
 }
 
-// Each pixel becomes a square of factor x factor pixels of its colour: the
-// pixel art stays sharp, with no blended colours at its edges.
-QImage enlarged(const QImage& image, int factor)
-{
-    QImage result(image.size() * factor, QImage::Format_ARGB32);
-    for (int y = 0; y < result.height(); ++y) {
-        for (int x = 0; x < result.width(); ++x)
-            result.setPixel(x, y, image.pixel(x / factor, y / factor));
-    }
-    return result;
-}
-
 // The icon of the given size from the largest drawing that fits it a whole
 // number of times.
 bool writePng(const char* path, int size, const QList<QImage>& images)
@@ -158,7 +146,10 @@ bool writePng(const char* path, int size, const QList<QImage>& images)
         std::fprintf(stderr, "makeico: no drawing fits %d pixels a whole number of times\n", size);
         return false;
     }
-    if (!enlarged(*best, size / best->width()).save(QString::fromLocal8Bit(path), "PNG")) {
+    // Without smoothing each pixel becomes a square block of its colour: the
+    // pixel art stays sharp, with no blended colours at its edges.
+    const QImage enlarged = best->scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (!enlarged.save(QString::fromLocal8Bit(path), "PNG")) {
         std::fprintf(stderr, "makeico: cannot write %s\n", path);
         return false;
     }
