@@ -52,7 +52,7 @@ mutter_x_display() {
     X_DISPLAY=$(tr '\0' '\n' <"/proc/$xwayland/cmdline" | grep '^:')
 }
 
-start_mutter() {
+start_mutter_compositor() {
     new_runtime_dir
     dbus-daemon --session --nofork --address="unix:path=$RUNTIME/bus" >/dev/null 2>&1 &
     SESSION_BUS=$!
@@ -111,7 +111,7 @@ case_platform user-chose-wayland wayland wayland "$DISPLAY"
 case_platform no-x-server wayland "" ""
 stop_compositor
 
-start_mutter
+start_mutter_compositor
 case_about_at_its_place
 stop_compositor
 
