@@ -1,7 +1,7 @@
-#include "app/displayplatform.h"
-#include "app/qtplatform.h"
-#include "app/runtime.h"
 #include "clock/form1.h"
+#include "desktop/displayplatform.h"
+#include "runtime/qtplatform.h"
+#include "runtime/runtime.h"
 
 #include <QApplication>
 

@@ -1,14 +1,14 @@
 #include "clock/form1.h"
 
-#include "app/designcolors.h"
-#include "app/displayfont.h"
-#include "app/graphicalbutton.h"
-#include "app/runtime.h"
 #include "clock/preferences.h"
 #include "info/form3.h"
 #include "info/frmabout.h"
+#include "regional/displayfont.h"
 #include "reminder/form2.h"
 #include "resources/pictures.h"
+#include "runtime/designcolors.h"
+#include "runtime/graphicalbutton.h"
+#include "runtime/runtime.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/commondialog.h"
-#include "app/form.h"
+#include "runtime/commondialog.h"
+#include "runtime/form.h"
 
 #include <QVariant>
 

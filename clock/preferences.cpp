@@ -1,24 +1,13 @@
 #include "clock/preferences.h"
 
-#include "app/colorvalue.h"
-#include "app/runtimeerror.h"
+#include "files/smallfile.h"
+#include "runtime/colorvalue.h"
+#include "runtime/runtimeerror.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
-#include <QRegularExpression>
 
-#include <cerrno>
 #include <charconv>
-#include <csignal>
-#include <cstring>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Preferences {
 
@@ -29,16 +18,6 @@ constexpr qsizetype quotedItemLimit = 24;
 const QByteArray byteOrderMark("\xEF\xBB\xBF");
 const QByteArray littleEndianUtf16Mark("\xFF\xFE");
 const QByteArray bigEndianUtf16Mark("\xFE\xFF");
-// Links followed at most, as the system itself gives up on a loop.
-constexpr int linkHopLimit = 40;
-// A temporary file of an interrupted save, older than this, has no save
-// left that could still be writing it.
-constexpr qint64 leftoverAgeSeconds = 600;
-// The save's temporary file: the file's name, this, and six letters or
-// digits; distinct enough that no file of the user's is taken for one.
-const QString temporaryInfix = QStringLiteral(".saving-");
-constexpr int temporaryRandomLength = 6;
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -215,315 +194,6 @@ RuntimeError saveError(const QString& filePath, const QString& reason)
     return fileError(QStringLiteral("save"), filePath, reason);
 }
 
-QString systemMessage(int error)
-{
-    QString text = QString::fromLocal8Bit(std::strerror(error));
-    if (!text.isEmpty())
-        text[0] = text[0].toLower();
-    return text;
-}
-
-// Why a file that stands at the path is no file to read or replace.
-std::optional<QString> notRegularReason(const struct stat& status)
-{
-    const mode_t type = status.st_mode & S_IFMT;
-    if (type == S_IFREG)
-        return std::nullopt;
-    const char* kind = type == S_IFDIR    ? "a folder"
-                       : type == S_IFIFO  ? "a named pipe (FIFO)"
-                       : type == S_IFSOCK ? "a socket"
-                       : type == S_IFCHR  ? "a character device"
-                       : type == S_IFBLK  ? "a block device"
-                                          : "a special file";
-    return QStringLiteral("it is %1, not a regular file").arg(QLatin1String(kind));
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor)
-        : descriptor(descriptor)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (descriptor >= 0)
-            ::close(descriptor);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    bool isOpen() const { return descriptor >= 0; }
-    int get() const { return descriptor; }
-
-    // Closed now, since a write error can show only here.
-    bool close()
-    {
-        const int result = ::close(descriptor);
-        descriptor = -1;
-        return result == 0;
-    }
-
-private:
-    int descriptor;
-};
-
-// Where a link whose file is gone points, following links to links; a
-// relative target counts from the link's folder. Nothing unless the path is
-// such a link.
-std::optional<QString> missingLinkTarget(const QString& filePath)
-{
-    const QFileInfo link(filePath);
-    if (!link.isSymLink() || link.exists())
-        return std::nullopt;
-    QString target = link.symLinkTarget();
-    for (int hop = 1; hop < linkHopLimit && QFileInfo(target).isSymLink(); ++hop)
-        target = QFileInfo(target).symLinkTarget();
-    return QFileInfo(target).isSymLink() ? std::nullopt : std::optional(target);
-}
-
-// Why stat found nothing to read; a dangling link shows in a listing, so
-// saying only that the file does not exist would puzzle.
-QString missingFileReason(const QString& filePath, int error)
-{
-    if (error != ENOENT)
-        return systemMessage(error);
-    if (const auto target = missingLinkTarget(filePath))
-        return QStringLiteral("it is a link to %1, which does not exist")
-            .arg(QDir::toNativeSeparators(*target));
-    return QStringLiteral("the file does not exist");
-}
-
-// The file's first readLimit bytes and, if there is more, one byte more.
-// Anything but a regular file is refused before it is opened, since opening
-// a FIFO or a device can block; the opened file is checked again, and opened
-// without blocking, in case something else has taken its place meanwhile.
-QByteArray readBeginning(const QString& filePath)
-{
-    const QByteArray name = QFile::encodeName(filePath);
-    struct stat status {};
-    if (::stat(name.constData(), &status) != 0)
-        throw readError(filePath, missingFileReason(filePath, errno));
-    if (const auto reason = notRegularReason(status))
-        throw readError(filePath, *reason);
-    const FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.isOpen() || ::fstat(file.get(), &status) != 0)
-        throw readError(filePath, systemMessage(errno));
-    if (const auto reason = notRegularReason(status))
-        throw readError(filePath, *reason);
-    QByteArray content;
-    char chunk[4096];
-    while (content.size() <= readLimit) {
-        const ssize_t count =
-            ::read(file.get(), chunk, qMin(sizeof chunk, size_t(readLimit + 1 - content.size())));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw readError(filePath, systemMessage(errno));
-        if (count == 0)
-            break;
-        content.append(chunk, count);
-    }
-    return content;
-}
-
-// Within its lifetime the signal is discarded: a write beyond the
-// file-size limit then fails with EFBIG instead of ending the program.
-class IgnoredSignal {
-public:
-    explicit IgnoredSignal(int number)
-        : number(number)
-    {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(number, &ignore, &previous);
-    }
-    ~IgnoredSignal() { ::sigaction(number, &previous, nullptr); }
-    IgnoredSignal(const IgnoredSignal&) = delete;
-    IgnoredSignal& operator=(const IgnoredSignal&) = delete;
-
-private:
-    int number;
-    struct sigaction previous {};
-};
-
-// The save's failure in words about the folder, the file or the disk.
-QString saveFailureReason(int error, const QString& folder)
-{
-    const QString nativeFolder = QDir::toNativeSeparators(folder);
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("its folder %1 cannot be written (permission denied)").arg(nativeFolder);
-    case EROFS:
-        return QStringLiteral("its folder %1 is on a read-only file system").arg(nativeFolder);
-    case ENOSPC:
-        return QStringLiteral("the disk that holds %1 is full").arg(nativeFolder);
-    case EDQUOT:
-        return QStringLiteral("the disk quota for %1 is used up").arg(nativeFolder);
-    case EFBIG:
-        return QStringLiteral("the file would exceed the file size limit of the program");
-    case EIO:
-        return QStringLiteral("the disk that holds %1 reported an input/output error").arg(nativeFolder);
-    default:
-        return systemMessage(error);
-    }
-}
-
-// The file that the save replaces: a link is followed, so that it keeps
-// pointing at the saved line, even when its file is gone and made anew.
-QString saveTarget(const QString& filePath)
-{
-    const QString canonical = QFileInfo(filePath).canonicalFilePath();
-    return canonical.isEmpty() ? missingLinkTarget(filePath).value_or(filePath) : canonical;
-}
-
-// In a folder with the sticky bit, like /tmp, only the owner of a file or
-// of the folder may replace the file, though anyone may write the folder.
-bool ownedByOthersInStickyFolder(const QString& target, const QString& folder)
-{
-    struct stat folderStatus {};
-    struct stat fileStatus {};
-    return ::stat(QFile::encodeName(folder).constData(), &folderStatus) == 0
-           && (folderStatus.st_mode & S_ISVTX) != 0
-           && ::lstat(QFile::encodeName(target).constData(), &fileStatus) == 0
-           && fileStatus.st_uid != ::geteuid() && folderStatus.st_uid != ::geteuid();
-}
-
-// The status of the file that the save replaces, if there is one. Throws
-// unless it may be replaced; the mode is checked itself, since root would
-// pass any permission check.
-std::optional<struct stat> replaceableFile(const QString& filePath, const QString& target)
-{
-    const QByteArray name = QFile::encodeName(target);
-    struct stat status {};
-    if (::stat(name.constData(), &status) != 0)
-        return std::nullopt;
-    if (const auto reason = notRegularReason(status))
-        throw saveError(filePath, *reason);
-    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw saveError(filePath, QStringLiteral("the file is read-only"));
-    if (::access(name.constData(), W_OK) != 0 && errno == EACCES)
-        throw saveError(filePath, QStringLiteral("the file is read-only for this user"));
-    return status;
-}
-
-// Temporary files of earlier saves that were cut short.
-void removeLeftoverTemporaries(const QString& target)
-{
-    const QFileInfo targetInfo(target);
-    const QRegularExpression ownPattern(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(targetInfo.fileName() + temporaryInfix)
-                                            + QStringLiteral("[A-Za-z0-9]{%1}").arg(temporaryRandomLength)));
-    const QDateTime oldEnough = QDateTime::currentDateTimeUtc().addSecs(-leftoverAgeSeconds);
-    const QFileInfoList candidates =
-        targetInfo.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QFileInfo& candidate : candidates) {
-        if (ownPattern.match(candidate.fileName()).hasMatch() && candidate.lastModified() < oldEnough)
-            QFile::remove(candidate.filePath());
-    }
-}
-
-// A new file beside the target, removed again unless renamed into place.
-class TemporaryFile {
-public:
-    TemporaryFile(const QString& filePath, const QString& target)
-        : filePath(filePath)
-        , folder(QFileInfo(target).absolutePath())
-        , file(createBeside(target))
-    {
-    }
-
-    ~TemporaryFile()
-    {
-        if (!renamed)
-            ::unlink(name.constData());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    // The owner first, since a change of owner clears set-id bits. Only
-    // root may give a file away; anyone else keeps it as their own.
-    void takeOwnerAndMode(const struct stat& replaced)
-    {
-        if (::fchown(file.get(), replaced.st_uid, replaced.st_gid) != 0 && errno != EPERM)
-            fail(errno);
-        if (::fchmod(file.get(), replaced.st_mode & 07777) != 0)
-            fail(errno);
-    }
-
-    void write(QByteArrayView bytes)
-    {
-        while (!bytes.isEmpty()) {
-            const ssize_t count = ::write(file.get(), bytes.data(), size_t(bytes.size()));
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0)
-                fail(errno);
-            bytes = bytes.sliced(count);
-        }
-    }
-
-    // On disk before the rename, so that the renamed file is never empty
-    // after a crash; then the folder, so that the rename itself lasts.
-    void replace(const QString& target)
-    {
-        if (::fsync(file.get()) != 0)
-            fail(errno);
-        if (!file.close())
-            fail(errno);
-        if (::rename(name.constData(), QFile::encodeName(target).constData()) != 0)
-            failToReplace(errno, target);
-        renamed = true;
-        // A folder that cannot be read cannot be synced either; some file
-        // systems cannot sync a folder at all and say so with EINVAL.
-        const FileDescriptor directory(
-            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (directory.isOpen() && ::fsync(directory.get()) != 0 && errno != EINVAL)
-            fail(errno);
-    }
-
-private:
-    int createBeside(const QString& target)
-    {
-        static const QString letters =
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QString suffix;
-            for (int i = 0; i < temporaryRandomLength; ++i)
-                suffix += letters.at(QRandomGenerator::global()->bounded(int(letters.size())));
-            name = QFile::encodeName(target + temporaryInfix + suffix);
-            // 0666 lets the umask decide, as for any new file.
-            const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (descriptor >= 0)
-                return descriptor;
-            if (errno != EEXIST)
-                fail(errno);
-        }
-        fail(EEXIST);
-    }
-
-    [[noreturn]] void fail(int error) const { throw saveError(filePath, saveFailureReason(error, folder)); }
-
-    // The folder may be writable and the rename refused all the same.
-    [[noreturn]] void failToReplace(int error, const QString& target) const
-    {
-        if ((error == EPERM || error == EACCES) && ownedByOthersInStickyFolder(target, folder))
-            throw saveError(filePath,
-                            QStringLiteral("it belongs to another user, and only its owner may replace it "
-                                           "in the shared folder %1")
-                                .arg(QDir::toNativeSeparators(folder)));
-        fail(error);
-    }
-
-    QString filePath;
-    QString folder;
-    // Set by createBeside(), so it comes before the file it names.
-    QByteArray name;
-    FileDescriptor file;
-    bool renamed = false;
-};
-
 } // namespace
 
 QString path(const QString& programDirectory)
@@ -543,7 +213,12 @@ QByteArray line(const QVariant& background, const QVariant& text)
 
 DisplayColors read(const QString& filePath)
 {
-    const QByteArray content = readBeginning(filePath);
+    QByteArray content;
+    try {
+        content = SmallFile::readBeginning(filePath, readLimit);
+    } catch (const SmallFile::Failure& failure) {
+        throw readError(filePath, failure.reason());
+    }
     try {
         return parseItems(QByteArrayView(content).first(qMin(content.size(), readLimit)),
                           content.size() <= readLimit);
@@ -554,15 +229,11 @@ DisplayColors read(const QString& filePath)
 
 void write(const QString& filePath, const QVariant& background, const QVariant& text)
 {
-    const QString target = saveTarget(filePath);
-    const std::optional<struct stat> replaced = replaceableFile(filePath, target);
-    const IgnoredSignal fileSizeLimit(SIGXFSZ);
-    removeLeftoverTemporaries(target);
-    TemporaryFile file(filePath, target);
-    if (replaced)
-        file.takeOwnerAndMode(*replaced);
-    file.write(line(background, text));
-    file.replace(target);
+    try {
+        SmallFile::save(filePath, line(background, text));
+    } catch (const SmallFile::Failure& failure) {
+        throw saveError(filePath, failure.reason());
+    }
 }
 
 } // namespace Preferences

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtimeerror.h"
+#include "runtime/runtimeerror.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -36,11 +36,9 @@ QByteArray line(const QVariant& background, const QVariant& text);
 // refused rather than used cut.
 constexpr qsizetype readLimit = 64 * 1024;
 
-// Throw RuntimeError with a message naming the file and what is wrong.
-// Reading refuses at once anything but a regular file (or a link to one).
+// Throw RuntimeError with a message naming the file and what is wrong;
+// the file itself is read and saved with the care of SmallFile.
 DisplayColors read(const QString& filePath);
-// Written aside and renamed into place, so a failed save leaves the old
-// line whole; a file-size limit makes it fail instead of ending the program.
 void write(const QString& filePath, const QVariant& background, const QVariant& text);
 
 } // namespace Preferences

@@ -1,16 +1,18 @@
-#include "app/accessibility.h"
-
-#include "app/form.h"
+#include "desktop/accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QWidget>
 
 namespace Accessibility {
 
 namespace {
 
+// A factory is a plain function: the class it serves is kept here.
+const QMetaObject* framedClass = nullptr;
+
 QAccessibleInterface* windowInterface(const QString& className, QObject* object)
 {
-    if (className != QLatin1String(Form::staticMetaObject.className()) || !object->isWidgetType())
+    if (!framedClass || className != QLatin1String(framedClass->className()) || !object->isWidgetType())
         return nullptr;
     // A window's accessible name is its title.
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
@@ -18,8 +20,11 @@ QAccessibleInterface* windowInterface(const QString& className, QObject* object)
 
 } // namespace
 
-void install()
+void install(const QMetaObject& windowClass)
 {
+    if (framedClass)
+        return;
+    framedClass = &windowClass;
     QAccessible::installFactory(windowInterface);
 }
 

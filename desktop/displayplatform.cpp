@@ -1,4 +1,4 @@
-#include "app/displayplatform.h"
+#include "desktop/displayplatform.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "app/netwmstate.h"
+#include "desktop/netwmstate.h"
 
 #include <QGuiApplication>
 

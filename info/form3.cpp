@@ -1,9 +1,9 @@
 #include "info/form3.h"
 
-#include "app/colorvalue.h"
-#include "app/designcolors.h"
 #include "info/helptext.h"
 #include "resources/pictures.h"
+#include "runtime/colorvalue.h"
+#include "runtime/designcolors.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "info/frmabout.h"
 
-#include "app/designcolors.h"
 #include "info/helptext.h"
 #include "resources/pictures.h"
+#include "runtime/designcolors.h"
 
 #include <QLabel>
 

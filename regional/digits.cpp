@@ -1,4 +1,4 @@
-#include "app/digits.h"
+#include "regional/digits.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "app/displayfont.h"
+#include "regional/displayfont.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>

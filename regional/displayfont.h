@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/timetexts.h"
+#include "regional/timetexts.h"
 
 #include <QFont>
 #include <QSize>

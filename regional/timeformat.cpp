@@ -1,4 +1,4 @@
-#include "app/timeformat.h"
+#include "regional/timeformat.h"
 
 #include <QList>
 

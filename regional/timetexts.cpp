@@ -1,6 +1,6 @@
-#include "app/timetexts.h"
+#include "regional/timetexts.h"
 
-#include "app/timeformat.h"
+#include "regional/timeformat.h"
 
 TimeTexts::TimeTexts(const QLocale& locale)
     : locale(locale)

@@ -1,11 +1,11 @@
 #include "reminder/form2.h"
 
-#include "app/colorvalue.h"
-#include "app/designcolors.h"
-#include "app/digits.h"
-#include "app/graphicalbutton.h"
-#include "app/runtime.h"
+#include "regional/digits.h"
 #include "resources/pictures.h"
+#include "runtime/colorvalue.h"
+#include "runtime/designcolors.h"
+#include "runtime/graphicalbutton.h"
+#include "runtime/runtime.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,5 +1,8 @@
 # Each picture is drawn as XPM text, 32 x 32 and where needed 16 x 16, and
 # packed into an .ico that the executable carries as a Qt resource.
+tesvor_folder_library(tesvor_pictures resources resources/pictures.cpp)
+target_link_libraries(tesvor_pictures PUBLIC Qt6::Gui)
+
 add_executable(makeico resources/makeico.cpp)
 target_link_libraries(makeico PRIVATE Qt6::Gui)
 
@@ -20,7 +23,7 @@ foreach(name IN LISTS picture_names)
 endforeach()
 
 set_source_files_properties(${picture_files} PROPERTIES GENERATED TRUE)
-qt_add_resources(tesvorcore pictures
+qt_add_resources(tesvor_pictures pictures
     PREFIX /pictures
     BASE ${CMAKE_CURRENT_BINARY_DIR}/pictures
     FILES ${picture_files})

@@ -1,4 +1,4 @@
-#include "app/colorvalue.h"
+#include "runtime/colorvalue.h"
 
 #include <QGuiApplication>
 #include <QPalette>

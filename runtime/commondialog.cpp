@@ -1,7 +1,7 @@
-#include "app/commondialog.h"
+#include "runtime/commondialog.h"
 
-#include "app/colorvalue.h"
-#include "app/platform.h"
+#include "runtime/colorvalue.h"
+#include "runtime/platform.h"
 
 bool CommonDialog::ShowColor()
 {

@@ -1,8 +1,8 @@
-#include "app/form.h"
+#include "runtime/form.h"
 
-#include "app/colorvalue.h"
-#include "app/netwmstate.h"
-#include "app/runtime.h"
+#include "desktop/netwmstate.h"
+#include "runtime/colorvalue.h"
+#include "runtime/runtime.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

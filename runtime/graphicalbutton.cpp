@@ -1,4 +1,4 @@
-#include "app/graphicalbutton.h"
+#include "runtime/graphicalbutton.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,4 +1,4 @@
-#include "app/messagebox.h"
+#include "runtime/messagebox.h"
 
 #include <QApplication>
 #include <QCursor>

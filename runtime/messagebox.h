@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform.h"
+#include "runtime/platform.h"
 
 // Modal, OK only, in front of every window; the prompt is plain text. The
 // box lies inside the available area of its screen, title bar included: a

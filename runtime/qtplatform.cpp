@@ -1,6 +1,6 @@
-#include "app/qtplatform.h"
+#include "runtime/qtplatform.h"
 
-#include "app/messagebox.h"
+#include "runtime/messagebox.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/bell.h"
-#include "app/platform.h"
+#include "desktop/bell.h"
+#include "runtime/platform.h"
 
 // The real desktop, through Qt's own widgets.
 class QtPlatform final : public Platform {

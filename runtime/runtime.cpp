@@ -1,7 +1,7 @@
-#include "app/runtime.h"
+#include "runtime/runtime.h"
 
-#include "app/accessibility.h"
-#include "app/netwmstate.h"
+#include "desktop/accessibility.h"
+#include "desktop/netwmstate.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -24,7 +24,7 @@ Runtime::Runtime(Platform& platform, const QLocale& locale, const QString& progr
                                {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
     // The font of every control that sets none of its own.
     QApplication::setFont(Design::font(QStringLiteral("MS Sans Serif"), 8.25, false, QFont::SansSerif));
-    Accessibility::install();
+    Accessibility::install(Form::staticMetaObject);
 }
 
 Runtime::~Runtime()

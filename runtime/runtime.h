@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/form.h"
-#include "app/platform.h"
-#include "app/runtimeerror.h"
-#include "app/secondtimer.h"
-#include "app/timetexts.h"
+#include "regional/timetexts.h"
+#include "runtime/form.h"
+#include "runtime/platform.h"
+#include "runtime/runtimeerror.h"
+#include "runtime/secondtimer.h"
 
 #include <QList>
 #include <QMap>

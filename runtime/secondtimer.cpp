@@ -1,6 +1,6 @@
-#include "app/secondtimer.h"
+#include "runtime/secondtimer.h"
 
-#include "app/platform.h"
+#include "runtime/platform.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "clock/form1.h"
-#include "tests/desk.h"
-#include "tests/savefailure.h"
+#include "tests/support/desk.h"
+#include "tests/support/savefailure.h"
 
 #include <QLabel>
 #include <QPushButton>

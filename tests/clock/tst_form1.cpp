@@ -2,8 +2,8 @@
 #include "info/form3.h"
 #include "info/frmabout.h"
 #include "reminder/form2.h"
-#include "tests/desk.h"
-#include "tests/pulsedriver.h"
+#include "tests/support/desk.h"
+#include "tests/support/pulsedriver.h"
 
 #include <QAction>
 #include <QLabel>

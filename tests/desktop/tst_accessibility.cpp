@@ -2,7 +2,7 @@
 #include "info/form3.h"
 #include "info/frmabout.h"
 #include "reminder/form2.h"
-#include "tests/desk.h"
+#include "tests/support/desk.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "app/bell.h"
+#include "desktop/bell.h"
 
 #include <QCoreApplication>
 #include <QDir>

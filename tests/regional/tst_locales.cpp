@@ -1,8 +1,8 @@
-#include "app/displayfont.h"
-#include "app/timetexts.h"
 #include "clock/form1.h"
+#include "regional/displayfont.h"
+#include "regional/timetexts.h"
 #include "reminder/form2.h"
-#include "tests/desk.h"
+#include "tests/support/desk.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "app/timeformat.h"
-#include "app/timetexts.h"
+#include "regional/timeformat.h"
+#include "regional/timetexts.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "clock/form1.h"
 #include "info/form3.h"
 #include "reminder/form2.h"
-#include "tests/desk.h"
-#include "tests/pulsedriver.h"
+#include "tests/support/desk.h"
+#include "tests/support/pulsedriver.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

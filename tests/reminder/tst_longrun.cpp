@@ -1,7 +1,7 @@
 #include "clock/form1.h"
 #include "reminder/form2.h"
-#include "tests/desk.h"
-#include "tests/pulsedriver.h"
+#include "tests/support/desk.h"
+#include "tests/support/pulsedriver.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "app/designcolors.h"
-#include "app/form.h"
-#include "app/graphicalbutton.h"
 #include "resources/pictures.h"
+#include "runtime/designcolors.h"
+#include "runtime/form.h"
+#include "runtime/graphicalbutton.h"
 
 #include <QApplication>
 #include <QImage>

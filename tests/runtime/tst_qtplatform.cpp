@@ -1,4 +1,4 @@
-#include "app/qtplatform.h"
+#include "runtime/qtplatform.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,4 +1,4 @@
-#include "tests/desk.h"
+#include "tests/support/desk.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
-#include "app/secondtimer.h"
-#include "tests/fakeplatform.h"
-#include "tests/pulsedriver.h"
+#include "runtime/secondtimer.h"
+#include "tests/support/fakeplatform.h"
+#include "tests/support/pulsedriver.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

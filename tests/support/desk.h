@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/runtime.h"
-#include "tests/fakeplatform.h"
+#include "runtime/runtime.h"
+#include "tests/support/fakeplatform.h"
 
 #include <QCoreApplication>
 #include <QDir>

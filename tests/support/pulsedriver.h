@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/secondtimer.h"
-#include "tests/fakeplatform.h"
+#include "runtime/secondtimer.h"
+#include "tests/support/fakeplatform.h"
 
 #include <QCoreApplication>
 

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "app/runtimeerror.h"
-
 #include <QFile>
 #include <QString>
 
 #include <functional>
 #include <grp.h>
 #include <pwd.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -81,8 +80,8 @@ private:
         try {
             save();
             return QString();
-        } catch (const RuntimeError& error) {
-            return error.message();
+        } catch (const std::exception& error) {
+            return QString::fromUtf8(error.what());
         }
     }
 

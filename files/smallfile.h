@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <stdexcept>
+
+// Small files that the program keeps between runs, read with care and
+// saved whole or not at all.
+namespace SmallFile {
+
+// Why a read or a save failed, in words that name no file: the caller
+// says which file it was and what it was doing.
+class Failure : public std::runtime_error {
+public:
+    explicit Failure(const QString& reason)
+        : std::runtime_error(reason.toStdString())
+        , text(reason)
+    {
+    }
+
+    const QString& reason() const { return text; }
+
+private:
+    QString text;
+};
+
+// The file's first `limit` bytes and, if there is more, one byte more, so
+// that the caller can tell a whole file from the beginning of a longer one.
+// Anything but a regular file (or a link to one) is refused before it is
+// opened, since opening a FIFO or a device can block.
+QByteArray readBeginning(const QString& filePath, qsizetype limit);
+
+// Writes the content aside and renames it into place, so that a failed save
+// leaves the old file whole; a link is saved through, the replaced file's
+// owner and mode are kept, and a file-size limit makes the save fail instead
+// of ending the program.
+void save(const QString& filePath, QByteArrayView content);
+
+} // namespace SmallFile
