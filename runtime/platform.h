@@ -9,17 +9,20 @@
 
 class QMenu;
 class QWidget;
+class WallClockAlarm;
 
 enum class BoxIcon { None, Critical };
 
 // Everything the windows take from the desktop that a test must be able to
-// stand in for: the clock, modal boxes, the beep, the colour dialog and the
-// popup menu.
+// stand in for: the clock and its alarm, modal boxes, the beep, the colour
+// dialog and the popup menu.
 class Platform {
 public:
     virtual ~Platform() = default;
 
     virtual QDateTime now() const = 0;
+    // Rings at a moment of the clock that now() reads.
+    virtual WallClockAlarm& alarm() = 0;
     // Modal, OK only; the prompt is always shown as plain text.
     virtual void messageBox(const QString& prompt, const QString& title, BoxIcon icon) = 0;
     virtual void beep() = 0;

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <ctime>
+
 namespace {
 
 const QString colorDialogHelp =
@@ -19,7 +21,16 @@ const QString colorDialogHelp =
 
 QDateTime QtPlatform::now() const
 {
-    return QDateTime::currentDateTime();
+    const qint64 epochMsecs = QDateTime::currentMSecsSinceEpoch();
+    const time_t seconds = time_t(epochMsecs / 1000);
+    // The time zone may have changed since the last reading.
+    tzset();
+    tm local{};
+    if (!localtime_r(&seconds, &local))
+        return QDateTime::fromMSecsSinceEpoch(epochMsecs);
+    const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const QTime time(local.tm_hour, local.tm_min, local.tm_sec, int(epochMsecs % 1000));
+    return QDateTime(date, time, Qt::OffsetFromUTC, int(local.tm_gmtoff));
 }
 
 void QtPlatform::messageBox(const QString& prompt, const QString& title, BoxIcon icon)

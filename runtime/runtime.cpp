@@ -12,7 +12,7 @@ Runtime::Runtime(Platform& platform, const QLocale& locale, const QString& progr
     : desktop(platform)
     , texts(locale)
     , directory(programDirectory)
-    , pulse(platform)
+    , pulse(platform, platform.alarm())
 {
     // The designs name Windows faces; these stand in for them, with the
     // same metrics where a metric-compatible face exists.

@@ -37,7 +37,9 @@ public:
     qsizetype loadedCount() const { return windows.size(); }
 
     Platform& platform() const { return desktop; }
-    QDateTime now() const { return desktop.now(); }
+    // The clock's reading of the tick being handled, if any; the clock
+    // itself otherwise. One reading serves every window's tick.
+    QDateTime now() const { return pulse.tickTime().value_or(desktop.now()); }
     // The one wake-up a second that every window's timer ticks on.
     SecondPulse& secondPulse() { return pulse; }
     const TimeTexts& timeTexts() const { return texts; }

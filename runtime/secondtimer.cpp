@@ -1,80 +1,113 @@
 #include "runtime/secondtimer.h"
 
 #include "runtime/platform.h"
+#include "runtime/wallclockalarm.h"
 
-#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr qint64 msecsPerSecond = 1000;
 
+// Restores the reading of an outer wake-up when a wake-up that ran inside
+// one of its handlers' modal boxes is done.
+class TickScope {
+public:
+    TickScope(std::optional<QDateTime>& reading, const QDateTime& now)
+        : reading(reading)
+        , outer(std::exchange(reading, now))
+    {
+    }
+    ~TickScope() { reading = outer; }
+    TickScope(const TickScope&) = delete;
+    TickScope& operator=(const TickScope&) = delete;
+
+private:
+    std::optional<QDateTime>& reading;
+    std::optional<QDateTime> outer;
+};
+
 } // namespace
 
-int SecondTurns::delayToNextTurn(const QDateTime& now)
+qint64 SecondTurns::nextTurn(qint64 now)
 {
     // Counted from the epoch, not from the time of day: midnight and the
     // daylight-saving changes are no turns of their own.
-    return int(msecsPerSecond - now.toMSecsSinceEpoch() % msecsPerSecond) + margin;
+    return (now / msecsPerSecond + 1) * msecsPerSecond;
 }
 
-qint64 SecondTurns::secondOf(const QDateTime& time)
+qint64 SecondTurns::start(qint64 now)
 {
-    return time.toMSecsSinceEpoch() / msecsPerSecond;
+    lastSecond = now / msecsPerSecond;
+    return nextTurn(now);
 }
 
-int SecondTurns::start(const QDateTime& now)
+SecondTurns::Wake SecondTurns::wake(qint64 now)
 {
-    lastSecond = secondOf(now);
-    return delayToNextTurn(now);
-}
-
-SecondTurns::Wake SecondTurns::wake(const QDateTime& now)
-{
-    const qint64 second = secondOf(now);
+    const qint64 second = now / msecsPerSecond;
     const bool turned = second != lastSecond;
     lastSecond = second;
-    return {turned, delayToNextTurn(now)};
+    return {turned, nextTurn(now)};
 }
 
-SecondPulse::SecondPulse(const Platform& platform)
+SecondPulse::SecondPulse(const Platform& platform, WallClockAlarm& alarm)
     : clock(platform)
+    , alarm(alarm)
 {
-    alarm.setTimerType(Qt::PreciseTimer);
-    alarm.setSingleShot(true);
-    connect(&alarm, &QTimer::timeout, this, &SecondPulse::wake);
+    connect(&alarm, &WallClockAlarm::rang, this, &SecondPulse::wake);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &SecondPulse::tickPending);
 }
 
 void SecondPulse::subscribe(SecondTimer& timer)
 {
-    const QDateTime now = clock.now();
-    const qint64 nowMsecs = now.toMSecsSinceEpoch();
-    // A running alarm keeps its wake-up unless the new first tick is due
-    // sooner; the clamp covers a wall clock set since the arming.
-    const int delay = subscribers.empty()
-                          ? turns.start(now)
-                          : int(std::clamp<qint64>(wakeTime - nowMsecs, 0, SecondTimer::interval));
-    subscribers.push_back({&timer, nowMsecs + SecondTimer::interval});
-    arm(nowMsecs, delay);
+    const qint64 now = clock.now().toMSecsSinceEpoch();
+    if (subscribers.empty())
+        turnTime = turns.start(now);
+    subscribers.push_back({&timer, now + SecondTimer::interval});
+    arm();
 }
 
 void SecondPulse::unsubscribe(SecondTimer& timer)
 {
     std::erase_if(subscribers, [&](const Subscriber& subscriber) { return subscriber.timer == &timer; });
-    if (subscribers.empty())
-        alarm.stop();
+    // A tick handed out but not yet run is dropped.
+    std::erase(pending, &timer);
+    if (subscribers.empty()) {
+        alarm.cancel();
+        wakeTime.reset();
+    }
 }
 
 void SecondPulse::wake()
 {
-    const QDateTime now = clock.now();
+    if (subscribers.empty())
+        return;
+    const QDateTime reading = clock.now();
+    const qint64 now = reading.toMSecsSinceEpoch();
     const SecondTurns::Wake step = turns.wake(now);
+    turnTime = step.nextTurn;
+    pending.clear();
     for (Subscriber& subscriber : subscribers) {
-        if (subscriber.ticksAt(now.toMSecsSinceEpoch(), step.turned))
-            QMetaObject::invokeMethod(subscriber.timer, &SecondTimer::timeout, Qt::QueuedConnection);
+        if (subscriber.ticksAt(now, step.turned))
+            pending.push_back(subscriber.timer);
     }
-    arm(now.toMSecsSinceEpoch(), step.delay);
+    // Armed before the handlers run: one may wait in a box for minutes.
+    arm();
+    const TickScope scope(tickReading, reading);
+    tickPending();
+}
+
+void SecondPulse::tickPending()
+{
+    while (!pending.empty()) {
+        SecondTimer* timer = pending.front();
+        pending.pop_front();
+        emit timer->timeout();
+    }
 }
 
 bool SecondPulse::Subscriber::ticksAt(qint64 now, bool turned)
@@ -91,15 +124,14 @@ bool SecondPulse::Subscriber::ticksAt(qint64 now, bool turned)
     return true;
 }
 
-void SecondPulse::arm(qint64 now, int delayToNextTurn)
+void SecondPulse::arm()
 {
-    int delay = delayToNextTurn;
-    for (const Subscriber& subscriber : subscribers) {
-        if (subscriber.firstTickDue)
-            delay = std::min(delay, int(*subscriber.firstTickDue - now));
-    }
-    wakeTime = now + delay;
-    alarm.start(delay);
+    // No wake-up for a turn while every timer still waits for its first tick.
+    qint64 due = std::numeric_limits<qint64>::max();
+    for (const Subscriber& subscriber : subscribers)
+        due = std::min(due, subscriber.firstTickDue.value_or(turnTime));
+    wakeTime = due;
+    alarm.setFor(due);
 }
 
 SecondTimer::SecondTimer(SecondPulse& pulse, QObject* parent)
@@ -118,11 +150,8 @@ void SecondTimer::setEnabled(bool enable)
     if (enable == enabled)
         return;
     enabled = enable;
-    if (enabled) {
+    if (enabled)
         pulse.subscribe(*this);
-    } else {
+    else
         pulse.unsubscribe(*this);
-        // A tick already on its way is dropped.
-        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-    }
 }

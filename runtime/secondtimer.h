@@ -2,63 +2,58 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QTimer>
 
+#include <deque>
 #include <optional>
 #include <vector>
 
 class Platform;
+class WallClockAlarm;
 
-// The turns of the wall-clock second, as the wall clock reads them. The
-// wake-up itself is timed on the monotonic clock, which the wall clock can
-// leave behind at any time (set by hand or by the network, a suspend), so
-// every reading is checked and the next wake-up timed afresh from it.
+// The turns of the wall-clock second, as the wall clock reads them at each
+// wake-up: a wake-up that finds the second it last saw (the clock was set
+// back a little) is no turn.
 class SecondTurns {
 public:
-    // How long after the turn a wake-up is timed: the two clocks may drift
-    // apart by a little within a second.
-    static constexpr int margin = 2; // ms
-
     struct Wake {
-        bool turned; // a second began since the last turn seen
-        int delay;   // ms until the next wake-up
+        bool turned;     // a second began since the last turn seen
+        qint64 nextTurn; // ms since the epoch
     };
 
-    // Milliseconds from `now` until `margin` past the next turn.
-    static int delayToNextTurn(const QDateTime& now);
+    // The beginning of the next second after `now`, in ms since the epoch.
+    static qint64 nextTurn(qint64 now);
 
-    // The first wake-up after `now`; the second `now` falls in counts as seen.
-    int start(const QDateTime& now);
-    // A wake-up that comes while the second it was timed for has not yet
-    // begun (the wall clock was set back a little) is no turn.
-    Wake wake(const QDateTime& now);
+    // The first turn after `now`; the second `now` falls in counts as seen.
+    qint64 start(qint64 now);
+    Wake wake(qint64 now);
 
 private:
-    static qint64 secondOf(const QDateTime& time);
-
     std::optional<qint64> lastSecond;
 };
 
 class SecondTimer;
 
-// One wake-up a second, a few milliseconds after the wall-clock second
-// turns, shared by every enabled timer; it sleeps while none is enabled.
-// A timer's first tick comes one interval after enabling, as a plain
-// interval timer's would: the pulse wakes once more for it, then the timer
-// ticks on the turns.
+// One wake-up a second, on the turn of the wall-clock second, shared by
+// every enabled timer; it sleeps while none is enabled. A timer's first
+// tick comes one interval after enabling, as a plain interval timer's
+// would: the pulse wakes once more for it, then the timer ticks on the
+// turns. The clock is read once a wake-up; the handlers of its ticks see
+// that reading as the time.
 class SecondPulse : public QObject {
     Q_OBJECT
 
 public:
-    explicit SecondPulse(const Platform& platform);
+    SecondPulse(const Platform& platform, WallClockAlarm& alarm);
 
     void subscribe(SecondTimer& timer);
     void unsubscribe(SecondTimer& timer);
-    bool isRunning() const { return alarm.isActive(); }
-    // Milliseconds from the last arming to the wake-up.
-    int wakeDelay() const { return alarm.interval(); }
+    bool isRunning() const { return wakeTime.has_value(); }
+    // The wall-clock moment of the next wake-up, in ms since the epoch.
+    std::optional<qint64> nextWake() const { return wakeTime; }
+    // The clock's reading of the wake-up whose ticks are being handled.
+    const std::optional<QDateTime>& tickTime() const { return tickReading; }
 
-    // Runs when the wake-up is due.
+    // Runs when the alarm rings.
     void wake();
 
 private:
@@ -69,19 +64,24 @@ private:
         bool ticksAt(qint64 now, bool turned);
     };
 
-    void arm(qint64 now, int delayToNextTurn);
+    void arm();
+    // Handlers are called directly, one after the other. One that waits in
+    // a modal box runs an event loop of its own: before it first blocks,
+    // the rest of the wake-up's ticks are handed out, so none waits on it.
+    void tickPending();
 
     const Platform& clock;
-    QTimer alarm;
+    WallClockAlarm& alarm;
     SecondTurns turns;
-    qint64 wakeTime = 0; // ms since the epoch, as the wall clock read at arming
+    qint64 turnTime = 0; // the next turn, ms since the epoch
+    std::optional<qint64> wakeTime;
     std::vector<Subscriber> subscribers;
+    std::deque<SecondTimer*> pending;
+    std::optional<QDateTime> tickReading;
 };
 
 // A window's timer of one second: while enabled it ticks on each turn of the
-// wall-clock second, the first tick one interval after enabling. Its ticks
-// come as events of their own, so a handler waiting in a modal box holds
-// back no other timer.
+// wall-clock second, the first tick one interval after enabling.
 class SecondTimer : public QObject {
     Q_OBJECT
 

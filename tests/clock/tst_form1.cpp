@@ -68,8 +68,6 @@ private slots:
         desk.platform.clock.setTime(QTime(15, 45, 6, 400));
         auto& form = desk.runtime->show<Form1>();
         SecondPulse& pulse = desk.runtime->secondPulse();
-        wakeWhenDue(desk.platform, pulse);
-        QCOMPARE(desk.platform.clock.time(), QTime(15, 45, 7, 2));
         QCOMPARE(form.Label1->text(), QString());
         wakeWhenDue(desk.platform, pulse);
         QCOMPARE(desk.platform.clock.time(), QTime(15, 45, 7, 400));

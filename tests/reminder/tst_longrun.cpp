@@ -47,16 +47,16 @@ private slots:
         QList<QDateTime> firings;
         desk.platform.whileBoxOpen = [&] { firings.append(desk.platform.clock); };
 
-        // The shared wake-up comes when it timed itself for: one interval
-        // after the start for the first ticks, then just after each turn,
-        // and both windows tick on it.
+        // The shared wake-up comes when it set its alarm for: one interval
+        // after the start for the first ticks, then on each turn, and both
+        // windows tick on it.
         SecondPulse& pulse = desk.runtime->secondPulse();
         const TimeTexts& texts = desk.runtime->timeTexts();
         qint64 residentAfterFirstHour = 0;
         for (int second = 1; second <= 48 * secondsPerHour; ++second) {
             wakeWhenDue(desk.platform, pulse);
             const QDateTime turn = start.addSecs(second);
-            if (desk.platform.clock < turn || desk.platform.clock > turn.addMSecs(SecondTurns::margin))
+            if (desk.platform.clock != turn)
                 QFAIL(qPrintable(
                     QStringLiteral("woken at %1").arg(desk.platform.clock.toString(Qt::ISODateWithMs))));
             const QString expected = texts.timeOfDay(desk.platform.clock.time());

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -49,6 +50,64 @@ class TestQtPlatform : public QObject {
     Q_OBJECT
 
 private slots:
+    // One reading of the local time, with its offset from UTC: the moment
+    // it stands for is the system's.
+    void nowIsTheLocalTimeWithItsOffset()
+    {
+        QtPlatform platform;
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const QDateTime now = platform.now();
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(before <= now.toMSecsSinceEpoch() && now.toMSecsSinceEpoch() <= after);
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(now.toMSecsSinceEpoch());
+        QCOMPARE(now.date(), local.date());
+        QCOMPARE(now.time(), local.time());
+        QCOMPARE(now.offsetFromUtc(), local.offsetFromUtc());
+    }
+
+    void nowFollowsAChangedTimeZone()
+    {
+        QtPlatform platform;
+        const QByteArray saved = qgetenv("TZ");
+        qputenv("TZ", "Asia/Kolkata");
+        const int kolkata = platform.now().offsetFromUtc();
+        qputenv("TZ", "America/St_Johns");
+        const int stJohns = platform.now().offsetFromUtc();
+        saved.isNull() ? qunsetenv("TZ") : qputenv("TZ", saved);
+        QCOMPARE(kolkata, 5 * 3600 + 1800);
+        QVERIFY(stJohns == -3 * 3600 - 1800 || stJohns == -2 * 3600 - 1800);
+    }
+
+    // The kernel's wall-clock timer: never before its moment, at once for a
+    // moment past, and silent once cancelled.
+    void alarmRingsAtItsMomentAndNotBefore_data()
+    {
+        QTest::addColumn<int>("ahead");
+        QTest::newRow("ahead") << 150;
+        QTest::newRow("past") << -5000;
+    }
+
+    void alarmRingsAtItsMomentAndNotBefore()
+    {
+        QFETCH(int, ahead);
+        QtPlatform platform;
+        QSignalSpy rang(&platform.alarm(), &WallClockAlarm::rang);
+        const qint64 moment = QDateTime::currentMSecsSinceEpoch() + ahead;
+        platform.alarm().setFor(moment);
+        QVERIFY(rang.wait(10000));
+        QVERIFY(QDateTime::currentMSecsSinceEpoch() >= moment);
+        QCOMPARE(rang.count(), 1);
+    }
+
+    void cancelledAlarmStaysSilent()
+    {
+        QtPlatform platform;
+        QSignalSpy rang(&platform.alarm(), &WallClockAlarm::rang);
+        platform.alarm().setFor(QDateTime::currentMSecsSinceEpoch() + 50);
+        platform.alarm().cancel();
+        QVERIFY(!rang.wait(500));
+    }
+
     void messageBoxShowsThePromptAsPlainTextInFront()
     {
         QtPlatform platform;

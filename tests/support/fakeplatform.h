@@ -1,12 +1,22 @@
 #pragma once
 
 #include "runtime/platform.h"
+#include "runtime/wallclockalarm.h"
 
 #include <QList>
 #include <QStringList>
 
 #include <deque>
 #include <functional>
+
+// Remembers the moment it is set for; the test rings it.
+class FakeAlarm final : public WallClockAlarm {
+public:
+    void setFor(qint64 epochMsecs) override { moment = epochMsecs; }
+    void cancel() override { moment.reset(); }
+
+    std::optional<qint64> moment;
+};
 
 // Stands in for the desktop: a clock the test sets, boxes and the colour
 // dialog that answer at once, and a record of what was shown in what order.
@@ -22,7 +32,13 @@ public:
         bool withHelpButton;
     };
 
-    QDateTime now() const override { return clock; }
+    QDateTime now() const override
+    {
+        ++clockReadings;
+        return clock;
+    }
+
+    WallClockAlarm& alarm() override { return wallClockAlarm; }
 
     void messageBox(const QString& prompt, const QString& title, BoxIcon icon) override
     {
@@ -55,6 +71,8 @@ public:
     int beeps() const { return int(events.count(QStringLiteral("beep"))); }
 
     QDateTime clock{QDate(2026, 12, 13), QTime(7, 29, 0)};
+    mutable int clockReadings = 0;
+    FakeAlarm wallClockAlarm;
     QList<Box> boxes;
     QStringList events;
     std::function<void()> whileBoxOpen;

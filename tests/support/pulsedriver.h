@@ -3,13 +3,16 @@
 #include "runtime/secondtimer.h"
 #include "tests/support/fakeplatform.h"
 
-#include <QCoreApplication>
+// Sets the fake clock to the moment, in its own time zone.
+inline void setClockTo(FakePlatform& platform, qint64 epochMsecs)
+{
+    platform.clock = platform.clock.addMSecs(epochMsecs - platform.clock.toMSecsSinceEpoch());
+}
 
-// The pulse's next wake-up as the event loop would run it on the fake clock:
-// when it was timed for, its ticks delivered.
+// The pulse's next wake-up as the alarm would ring it on the fake clock: at
+// the moment it was set for.
 inline void wakeWhenDue(FakePlatform& platform, SecondPulse& pulse)
 {
-    platform.clock = platform.clock.addMSecs(pulse.wakeDelay());
+    setClockTo(platform, pulse.nextWake().value());
     pulse.wake();
-    QCoreApplication::sendPostedEvents();
 }
