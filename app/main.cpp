@@ -1,9 +1,12 @@
 #include "clock/form1.h"
 #include "desktop/displayplatform.h"
+#include "desktop/userfolders.h"
+#include "reminder/form2.h"
 #include "runtime/qtplatform.h"
 #include "runtime/runtime.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char* argv[])
 {
@@ -20,10 +23,13 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     QtPlatform platform;
-    Runtime runtime(platform, QLocale::system(), QCoreApplication::applicationDirPath());
+    const Folders folders{QCoreApplication::applicationDirPath(),
+                          QDir(UserFolders::stateHome()).filePath(QStringLiteral("tesvorclock"))};
+    Runtime runtime(platform, QLocale::system(), folders);
     QObject::connect(&runtime, &Runtime::lastWindowUnloaded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     if (!runtime.start<Form1>())
         return 1;
+    Form2::restoreSaved(runtime);
     return QApplication::exec();
 }

@@ -88,7 +88,7 @@ void Form1::buildMenu()
 void Form1::Form_Load()
 {
     const Preferences::DisplayColors saved =
-        Preferences::read(Preferences::path(runtime().programDirectory()));
+        Preferences::read(Preferences::path(runtime().folders().program));
     BackClr = saved.background;
     ForeClr = saved.text;
     Design::setBackground(*Label1, BackClr.toInt());
@@ -161,7 +161,7 @@ void Form1::savePreferences()
     // A failed save must not end the program: an armed reminder would be
     // lost with it.
     try {
-        Preferences::write(Preferences::path(runtime().programDirectory()), BackClr, ForeClr);
+        Preferences::write(Preferences::path(runtime().folders().program), BackClr, ForeClr);
     } catch (const RuntimeError& error) {
         runtime().reportFailure(error.message());
     }

@@ -241,6 +241,17 @@ void removeLeftoverTemporaries(const QString& target)
     }
 }
 
+// The folder's entries on disk, so that a rename or a removal lasts. A
+// folder that cannot be read cannot be synced either; some file systems
+// cannot sync a folder at all and say so with EINVAL.
+void syncFolder(const QString& folder)
+{
+    const FileDescriptor directory(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.isOpen() && ::fsync(directory.get()) != 0 && errno != EINVAL)
+        throw Failure(saveFailureReason(errno, folder));
+}
+
 // A new file beside the target, removed again unless renamed into place.
 class TemporaryFile {
 public:
@@ -291,12 +302,7 @@ public:
         if (::rename(name.constData(), QFile::encodeName(target).constData()) != 0)
             failToReplace(errno, target);
         renamed = true;
-        // A folder that cannot be read cannot be synced either; some file
-        // systems cannot sync a folder at all and say so with EINVAL.
-        const FileDescriptor directory(
-            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (directory.isOpen() && ::fsync(directory.get()) != 0 && errno != EINVAL)
-            fail(errno);
+        syncFolder(folder);
     }
 
 private:
@@ -351,6 +357,41 @@ void save(const QString& filePath, QByteArrayView content)
         file.takeOwnerAndMode(*replaced);
     file.write(content);
     file.replace(target);
+}
+
+void makeFolder(const QString& folderPath)
+{
+    const QFileInfo folder(folderPath);
+    if (folder.isDir())
+        return;
+    if (folder.exists())
+        throw Failure(QStringLiteral("%1 is no folder").arg(QDir::toNativeSeparators(folderPath)));
+    makeFolder(folder.absolutePath());
+    if (::mkdir(QFile::encodeName(folderPath).constData(), 0700) != 0 && errno != EEXIST)
+        throw Failure(QStringLiteral("its folder %1 cannot be made: %2")
+                          .arg(QDir::toNativeSeparators(folderPath), systemMessage(errno)));
+}
+
+void remove(const QString& filePath)
+{
+    if (::unlink(QFile::encodeName(filePath).constData()) != 0) {
+        if (errno == ENOENT)
+            return;
+        throw Failure(saveFailureReason(errno, QFileInfo(filePath).absolutePath()));
+    }
+    syncFolder(QFileInfo(filePath).absolutePath());
+}
+
+QString setAside(const QString& filePath)
+{
+    const QString stem = filePath + QStringLiteral(".damaged-")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = stem;
+    for (int count = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++count)
+        aside = stem + QStringLiteral("-%1").arg(count);
+    if (::rename(QFile::encodeName(filePath).constData(), QFile::encodeName(aside).constData()) != 0)
+        throw Failure(saveFailureReason(errno, QFileInfo(filePath).absolutePath()));
+    return aside;
 }
 
 } // namespace SmallFile

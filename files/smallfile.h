@@ -38,4 +38,16 @@ QByteArray readBeginning(const QString& filePath, qsizetype limit);
 // of ending the program.
 void save(const QString& filePath, QByteArrayView content);
 
+// Makes the folder, and the folders above it that are missing, readable by
+// the user alone; a folder already there is left as it is.
+void makeFolder(const QString& folderPath);
+
+// Deletes the file for good, the folder's entry included; a file that is
+// not there is no failure.
+void remove(const QString& filePath);
+
+// Renames the file, which the program cannot use, to a free name beside it
+// that says so and when; returns that name.
+QString setAside(const QString& filePath);
+
 } // namespace SmallFile

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTime>
 
+#include <optional>
+
 // Time and date as text in the user's regional formats.
 class TimeTexts {
 public:
@@ -17,6 +19,11 @@ public:
     // Two ASCII digits each of the 24-hour hour and the minute, joined by
     // the regional time separator.
     QString hoursMinutes(QTime time) const;
+    // The time of day that an hoursMinutes() text names, typed in the
+    // digits of any script; nothing for a text that no time gives.
+    std::optional<QTime> fromHoursMinutes(const QString& text) const;
+    // Hours and minutes in the locale's short time format.
+    QString shortTime(QTime time) const;
     const QString& timeSeparator() const { return separator; }
 
 private:

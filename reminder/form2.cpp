@@ -1,6 +1,8 @@
 #include "reminder/form2.h"
 
 #include "regional/digits.h"
+#include "reminder/duemoment.h"
+#include "reminder/savedreminder.h"
 #include "resources/pictures.h"
 #include "runtime/colorvalue.h"
 #include "runtime/designcolors.h"
@@ -12,7 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -38,6 +40,7 @@ Form2::Form2(Runtime& runtime)
 
     Timer1 = new SecondTimer(runtime.secondPulse(), this);
     connect(Timer1, &SecondTimer::timeout, this, &Form2::Timer1_Timer);
+    keepInStateFolder();
 
     setTabOrder(Text1, Text2);
     setTabOrder(Text2, Command1);
@@ -127,6 +130,12 @@ void Form2::Text1_Change()
 {
     if (!Text1->text().isEmpty())
         Command1->setIcon(Command4->icon());
+    // Armed, the watch reads the alarm time afresh: an edit counts from now.
+    // A time it can never match is nothing to keep.
+    if (Timer1->isEnabled()) {
+        watchFrom(runtime().now());
+        dueMoment ? keepSoon() : forgetSaved();
+    }
     // "9:30" becomes "09:30", "٩:٣٠" becomes "٠٩:٣٠"; the assignment comes
     // back here once, with five characters, and changes nothing more.
     const QString text = Text1->text();
@@ -150,14 +159,19 @@ void Form2::Command1_Click()
     }
     hide();
     Timer1->setEnabled(true);
+    watchFrom(runtime().now());
+    keepForNextRun();
 }
 
 bool Form2::isReachableAlarmTime(const QString& text) const
 {
-    const QRegularExpression pattern(
-        QStringLiteral("\\A([01][0-9]|2[0-3])%1[0-5][0-9]\\z")
-            .arg(QRegularExpression::escape(runtime().timeTexts().timeSeparator())));
-    return pattern.match(Digits::toAscii(text)).hasMatch();
+    return runtime().timeTexts().fromHoursMinutes(text).has_value();
+}
+
+void Form2::watchFrom(const QDateTime& moment)
+{
+    const std::optional<QTime> alarm = runtime().timeTexts().fromHoursMinutes(Text1->text());
+    dueMoment = alarm ? std::optional(DueMoment::after(moment.toMSecsSinceEpoch(), *alarm)) : std::nullopt;
 }
 
 QString Form2::alarmTimeHint() const
@@ -190,16 +204,111 @@ void Form2::Timer1_Timer()
     // Ticks go on while the reminder box is open; one box per firing.
     if (reminderShowing)
         return;
+    const QDateTime now = runtime().now();
     // Typed in the keyboard's own digits, the time still names its minute.
-    if (!Digits::sameTexts(Text1->text(), runtime().timeTexts().hoursMinutes(runtime().now().time())))
+    // A minute that no tick saw (a suspend, a clock set forward, the hour
+    // that summer time skips) is caught up at the first tick after it.
+    const bool reads = Digits::sameTexts(Text1->text(), runtime().timeTexts().hoursMinutes(now.time()));
+    const bool overdue = dueMoment && now.toMSecsSinceEpoch() >= *dueMoment;
+    if (!reads && !overdue)
         return;
     runtime().platform().beep();
     reminderShowing = true;
     const QPointer<Form2> self(this);
-    runtime().messageBox(Text2->toPlainText(), reminderTitle);
+    runtime().messageBox(reminderPrompt(now), reminderTitle, BoxArrival::Unasked);
     // The window may have been closed while the box was open.
     if (!self)
         return;
+    forgetSaved();
     Timer1->setEnabled(false);
     runtime().unload(*this);
+}
+
+QString Form2::reminderPrompt(const QDateTime& now) const
+{
+    constexpr qint64 lateAfterMsecs = 60 * 1000;
+    const QString message = Text2->toPlainText();
+    if (!dueMoment || now.toMSecsSinceEpoch() - *dueMoment <= lateAfterMsecs)
+        return message;
+    const QDateTime dueHere = QDateTime::fromMSecsSinceEpoch(*dueMoment);
+    const TimeTexts& texts = runtime().timeTexts();
+    QString note = QStringLiteral("This reminder was due at %1").arg(texts.shortTime(dueHere.time()));
+    if (dueHere.date() != now.date())
+        note += QStringLiteral(" on %1").arg(texts.shortDate(dueHere.date()));
+    note += u'.';
+    return message.isEmpty() ? note : message + QStringLiteral("\n\n") + note;
+}
+
+void Form2::keepInStateFolder()
+{
+    // Edits while armed are kept once the typing pauses, not at each key.
+    constexpr int typingPause = 300; // ms
+    keepTimer = new QTimer(this);
+    keepTimer->setSingleShot(true);
+    keepTimer->setInterval(typingPause);
+    connect(keepTimer, &QTimer::timeout, this, &Form2::keepForNextRun);
+    connect(Text2, &QPlainTextEdit::textChanged, this, [this] {
+        if (Timer1->isEnabled())
+            keepSoon();
+    });
+    // Cancelled, closed or unloaded, the reminder is gone for good.
+    connect(this, &Form::unloaded, this, &Form2::forgetSaved);
+}
+
+QString Form2::savedPath() const
+{
+    return ReminderFile::path(runtime().folders().state);
+}
+
+void Form2::keepSoon()
+{
+    keepTimer->start();
+}
+
+// While armed with a time the watch can match, the reminder outlives the
+// program; otherwise nothing of it is kept.
+void Form2::keepForNextRun()
+{
+    keepTimer->stop();
+    if (!Timer1->isEnabled() || !dueMoment) {
+        forgetSaved();
+        return;
+    }
+    try {
+        ReminderFile::write(savedPath(), {Text1->text(), Text2->toPlainText(), *dueMoment});
+    } catch (const RuntimeError& error) {
+        runtime().reportFailure(
+            error.message()
+            + QStringLiteral(
+                "\nThe reminder is armed, but if the program ends before it fires, it is lost."));
+    }
+}
+
+void Form2::forgetSaved()
+{
+    keepTimer->stop();
+    try {
+        ReminderFile::remove(savedPath());
+    } catch (const RuntimeError& error) {
+        runtime().reportFailure(error.message());
+    }
+}
+
+void Form2::restoreSaved(Runtime& runtime)
+{
+    const QString path = ReminderFile::path(runtime.folders().state);
+    std::optional<SavedReminder> saved;
+    try {
+        saved = ReminderFile::read(path);
+    } catch (const RuntimeError& error) {
+        runtime.reportFailure(ReminderFile::setAsideMessage(path, error.message()));
+        return;
+    }
+    if (!saved)
+        return;
+    auto& form = runtime.load<Form2>();
+    form.Text1->setText(saved->alarmTime);
+    form.Text2->setPlainText(saved->message);
+    form.Timer1->setEnabled(true);
+    form.dueMoment = saved->due;
 }

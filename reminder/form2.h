@@ -2,10 +2,15 @@
 
 #include "runtime/form.h"
 
+#include <QDateTime>
+
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 class SecondTimer;
 
 // The reminder window: an alarm time and a message, armed by the go button;
@@ -19,6 +24,11 @@ public:
     static inline const QString warningTitle = QStringLiteral("You must Set the Timer !!");
 
     explicit Form2(Runtime& runtime);
+
+    // Loads the window armed and hidden, as it was when the program last
+    // ended, if it was armed then; a kept reminder that cannot be read is
+    // reported and set aside.
+    static void restoreSaved(Runtime& runtime);
 
     void Text1_Change();
     void Command1_Click();
@@ -53,6 +63,18 @@ private:
     void nameForScreenReaders();
     void warnAlarmTimeNotSet(const QString& prompt);
     QString alarmTimeHint() const;
+    // The due moment of the alarm time, for a watch that begins at the moment.
+    void watchFrom(const QDateTime& moment);
+    // The message, and below it when the reminder was due if it fires late.
+    QString reminderPrompt(const QDateTime& now) const;
+    void keepInStateFolder();
+    QString savedPath() const;
+    void keepSoon();
+    void keepForNextRun();
+    void forgetSaved();
 
     bool reminderShowing = false;
+    // ms since the epoch; empty while the alarm time names no time.
+    std::optional<qint64> dueMoment;
+    QTimer* keepTimer;
 };

@@ -40,6 +40,11 @@ public:
     // Runs once when the window has been built, before it is first shown.
     virtual void Form_Load() {}
 
+signals:
+    // The program, or the user with the close box, has unloaded the window;
+    // it is deleted soon. The program's end unloads nothing.
+    void unloaded();
+
 protected:
     Runtime& runtime() const { return owner; }
     void showEvent(QShowEvent* event) override;

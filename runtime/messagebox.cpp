@@ -3,19 +3,23 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <climits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -144,9 +148,51 @@ std::unique_ptr<QDialog> scrollingBox(const QString& prompt, const QString& titl
     return box;
 }
 
+// Keeps the keys of the box's first second from it: keys typed for another
+// window a moment before it came, and the repeats of a key held down then.
+class FirstSecondKeyGuard : public QObject {
+public:
+    static constexpr int guardMsecs = 1000;
+
+    explicit FirstSecondKeyGuard(QWidget& box)
+        : box(box)
+    {
+        shown.start();
+        qApp->installEventFilter(this);
+    }
+    ~FirstSecondKeyGuard() override { qApp->removeEventFilter(this); }
+    FirstSecondKeyGuard(const FirstSecondKeyGuard&) = delete;
+    FirstSecondKeyGuard& operator=(const FirstSecondKeyGuard&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != &box)
+            return false;
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
+        const bool guarding = !shown.hasExpired(guardMsecs);
+        if (type == QEvent::KeyPress && guarding)
+            heldSinceTheStart.insert(key);
+        const bool held = heldSinceTheStart.contains(key);
+        if (type == QEvent::KeyRelease && !keyEvent->isAutoRepeat())
+            heldSinceTheStart.remove(key);
+        return guarding || held;
+    }
+
+private:
+    QWidget& box;
+    QElapsedTimer shown;
+    QSet<int> heldSinceTheStart;
+};
+
 } // namespace
 
-void showMessageBox(const QString& prompt, const QString& title, BoxIcon icon)
+void showMessageBox(const QString& prompt, const QString& title, BoxIcon icon, BoxArrival arrival)
 {
     const QRect area = availableArea();
     const std::unique_ptr<QDialog> box =
@@ -157,5 +203,8 @@ void showMessageBox(const QString& prompt, const QString& title, BoxIcon icon)
     box->show();
     box->raise();
     box->activateWindow();
+    std::optional<FirstSecondKeyGuard> keyGuard;
+    if (arrival == BoxArrival::Unasked)
+        keyGuard.emplace(*box);
     box->exec();
 }

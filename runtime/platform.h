@@ -12,6 +12,9 @@ class QWidget;
 class WallClockAlarm;
 
 enum class BoxIcon { None, Critical };
+// A box comes because the user did something, or unasked (a reminder), when
+// the user may be typing elsewhere: keys of its first second do not dismiss it.
+enum class BoxArrival { Asked, Unasked };
 
 // Everything the windows take from the desktop that a test must be able to
 // stand in for: the clock and its alarm, modal boxes, the beep, the colour
@@ -24,7 +27,8 @@ public:
     // Rings at a moment of the clock that now() reads.
     virtual WallClockAlarm& alarm() = 0;
     // Modal, OK only; the prompt is always shown as plain text.
-    virtual void messageBox(const QString& prompt, const QString& title, BoxIcon icon) = 0;
+    virtual void messageBox(const QString& prompt, const QString& title, BoxIcon icon,
+                            BoxArrival arrival) = 0;
     virtual void beep() = 0;
     // Empty when the user cancels.
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial,

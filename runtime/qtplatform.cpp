@@ -33,9 +33,9 @@ QDateTime QtPlatform::now() const
     return QDateTime(date, time, Qt::OffsetFromUTC, int(local.tm_gmtoff));
 }
 
-void QtPlatform::messageBox(const QString& prompt, const QString& title, BoxIcon icon)
+void QtPlatform::messageBox(const QString& prompt, const QString& title, BoxIcon icon, BoxArrival arrival)
 {
-    showMessageBox(prompt, title, icon);
+    showMessageBox(prompt, title, icon, arrival);
 }
 
 void QtPlatform::beep()
@@ -60,8 +60,9 @@ void QtPlatform::addHelpButton(QWidget& dialog)
     if (!buttons)
         return;
     QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
-    QObject::connect(help, &QPushButton::clicked, &dialog,
-                     [this, &dialog] { messageBox(colorDialogHelp, dialog.windowTitle(), BoxIcon::None); });
+    QObject::connect(help, &QPushButton::clicked, &dialog, [this, &dialog] {
+        messageBox(colorDialogHelp, dialog.windowTitle(), BoxIcon::None, BoxArrival::Asked);
+    });
 }
 
 void QtPlatform::popupMenu(QMenu& menu, std::optional<QPoint> position)

@@ -11,7 +11,7 @@ public:
     // the moment it stands for needs no second look at the time zone.
     QDateTime now() const override;
     WallClockAlarm& alarm() override { return wallClockAlarm; }
-    void messageBox(const QString& prompt, const QString& title, BoxIcon icon) override;
+    void messageBox(const QString& prompt, const QString& title, BoxIcon icon, BoxArrival arrival) override;
     void beep() override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial, bool withHelpButton) override;
     void popupMenu(QMenu& menu, std::optional<QPoint> position) override;

@@ -8,10 +8,10 @@
 
 #include <cstdio>
 
-Runtime::Runtime(Platform& platform, const QLocale& locale, const QString& programDirectory)
+Runtime::Runtime(Platform& platform, const QLocale& locale, Folders folders)
     : desktop(platform)
     , texts(locale)
-    , directory(programDirectory)
+    , places(std::move(folders))
     , pulse(platform, platform.alarm())
 {
     // The designs name Windows faces; these stand in for them, with the
@@ -48,20 +48,21 @@ void Runtime::unload(Form& window)
     for (QTimer* timer : window.findChildren<QTimer*>())
         timer->stop();
     window.hide();
+    emit window.unloaded();
     window.deleteLater();
     if (windows.isEmpty())
         emit lastWindowUnloaded();
 }
 
-void Runtime::messageBox(const QString& prompt, const QString& title)
+void Runtime::messageBox(const QString& prompt, const QString& title, BoxArrival arrival)
 {
-    desktop.messageBox(prompt, title, BoxIcon::None);
+    desktop.messageBox(prompt, title, BoxIcon::None, arrival);
 }
 
 void Runtime::reportFailure(const QString& message)
 {
     std::fprintf(stderr, "tesvorclock: %s\n", qPrintable(message));
-    desktop.messageBox(message, QStringLiteral("TesvorClock error"), BoxIcon::Critical);
+    desktop.messageBox(message, QStringLiteral("TesvorClock error"), BoxIcon::Critical, BoxArrival::Asked);
 }
 
 Form* Runtime::loadedWindow(const QString& name) const

@@ -13,13 +13,19 @@
 
 #include <memory>
 
+// Where the program keeps its files.
+struct Folders {
+    QString program; // the executable's folder, which holds pref.ini
+    QString state;   // the user's folder for what must outlive a run: the armed reminder
+};
+
 // The services every window rests on: one instance per window name, the
 // program's lifetime, the failure report, time texts and the platform.
 class Runtime : public QObject {
     Q_OBJECT
 
 public:
-    Runtime(Platform& platform, const QLocale& locale, const QString& programDirectory);
+    Runtime(Platform& platform, const QLocale& locale, Folders folders);
     ~Runtime() override;
 
     // Builds the window from its design and runs its load handler, unless
@@ -43,9 +49,9 @@ public:
     // The one wake-up a second that every window's timer ticks on.
     SecondPulse& secondPulse() { return pulse; }
     const TimeTexts& timeTexts() const { return texts; }
-    const QString& programDirectory() const { return directory; }
+    const Folders& folders() const { return places; }
 
-    void messageBox(const QString& prompt, const QString& title);
+    void messageBox(const QString& prompt, const QString& title, BoxArrival arrival = BoxArrival::Asked);
     // Shows the error in a modal box and on stderr; the caller decides
     // whether the program can go on.
     void reportFailure(const QString& message);
@@ -61,7 +67,7 @@ private:
 
     Platform& desktop;
     TimeTexts texts;
-    QString directory;
+    Folders places;
     SecondPulse pulse;
     QMap<QString, QPointer<Form>> windows;
     QList<QPointer<Form>> created;

@@ -134,7 +134,7 @@ private slots:
         desk.runtime->find<Form1>()->Command1_Click();
         desk.runtime.reset();
 
-        desk.runtime = std::make_unique<Runtime>(desk.platform, QLocale::c(), desk.dir.path());
+        desk.runtime = std::make_unique<Runtime>(desk.platform, QLocale::c(), desk.folders());
         QVERIFY(desk.runtime->start<Form1>());
         auto& restarted = *desk.runtime->find<Form1>();
         QCOMPARE(restarted.Label1->palette().color(QPalette::WindowText), QColor(Qt::green));

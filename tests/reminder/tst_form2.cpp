@@ -184,15 +184,15 @@ private slots:
         QVERIFY(watch.isNull());
     }
 
-    // The first comparison comes one interval after arming, so arming late
-    // in the alarm's own minute can miss it.
+    // The first comparison comes one interval after arming; armed in the
+    // last second of its own minute, the reminder fires just after it.
     void firstComparisonOneIntervalAfterArming_data()
     {
         QTest::addColumn<QTime>("armedAt");
         QTest::addColumn<QTime>("firedAt");
         QTest::newRow("during its minute") << QTime(10, 15, 20) << QTime(10, 15, 21);
         QTest::newRow("1.4 s before its end") << QTime(10, 15, 58, 600) << QTime(10, 15, 59, 600);
-        QTest::newRow("in its last second") << QTime(10, 15, 59, 200) << QTime();
+        QTest::newRow("in its last second") << QTime(10, 15, 59, 200) << QTime(10, 16, 0, 200);
     }
 
     void firstComparisonOneIntervalAfterArming()
@@ -212,11 +212,71 @@ private slots:
         QCOMPARE(fired, firedAt);
     }
 
+    // A minute that no tick saw fires at the first tick after it, and says
+    // when it was due if that is more than a minute ago.
+    void missedMinuteFiresLate_data()
+    {
+        QTest::addColumn<QDateTime>("armedAt");
+        QTest::addColumn<QDateTime>("tickAt");
+        QTest::addColumn<QString>("note");
+        const QDate today(2026, 12, 13);
+        QTest::newRow("on time") << QDateTime(today, QTime(10, 14)) << QDateTime(today, QTime(10, 15, 0))
+                                 << QString();
+        QTest::newRow("suspended across the minute")
+            << QDateTime(today, QTime(10, 14, 50)) << QDateTime(today, QTime(10, 16, 2))
+            << "This reminder was due at 10:15.";
+        QTest::newRow("clock set forward")
+            << QDateTime(today, QTime(10, 0)) << QDateTime(today, QTime(10, 40))
+            << "This reminder was due at 10:15.";
+        QTest::newRow("suspended over night")
+            << QDateTime(today, QTime(10, 14)) << QDateTime(today.addDays(1), QTime(8, 0))
+            << "This reminder was due at 10:15 on 13/12/2026.";
+        QTest::newRow("a minute late is on time")
+            << QDateTime(today, QTime(10, 14, 59)) << QDateTime(today, QTime(10, 16, 0)) << QString();
+        QTest::newRow("armed in the last second of its minute")
+            << QDateTime(today, QTime(10, 15, 59, 500)) << QDateTime(today, QTime(10, 16, 0, 500))
+            << "This reminder was due at 10:15.";
+        // The wall clock reads the alarm time again: that is its first reading
+        // since arming, as the comparison always had it.
+        QTest::newRow("clock set back into the passed minute")
+            << QDateTime(today, QTime(10, 20)) << QDateTime(today, QTime(10, 15, 30)) << QString();
+    }
+
+    void missedMinuteFiresLate()
+    {
+        QFETCH(QDateTime, armedAt);
+        QFETCH(QDateTime, tickAt);
+        QFETCH(QString, note);
+        Desk desk;
+        auto& form = desk.runtime->show<Form2>();
+        type(form, QStringLiteral("10:15"), QStringLiteral("Stand up"));
+        desk.platform.clock = armedAt;
+        form.Command1_Click();
+        desk.platform.clock = tickAt;
+        form.Timer1_Timer();
+        QCOMPARE(desk.platform.boxes.size(), 1);
+        QCOMPARE(desk.platform.boxes[0].prompt,
+                 note.isEmpty() ? QStringLiteral("Stand up") : QStringLiteral("Stand up\n\n") + note);
+        QCOMPARE(desk.platform.boxes[0].arrival, BoxArrival::Unasked);
+    }
+
+    void emptyMessageFiredLateShowsTheNoteAlone()
+    {
+        Desk desk;
+        auto& form = desk.runtime->show<Form2>();
+        type(form, QStringLiteral("10:15"));
+        desk.platform.clock.setTime(QTime(10, 0));
+        form.Command1_Click();
+        tickAt(desk, form, QTime(11, 0));
+        QCOMPARE(desk.platform.boxes[0].prompt, QStringLiteral("This reminder was due at 10:15."));
+    }
+
     void passedMinuteFiresTheNextDay()
     {
         Desk desk;
         auto& form = desk.runtime->show<Form2>();
         type(form, QStringLiteral("07:30"));
+        desk.platform.clock.setTime(QTime(7, 31, 0));
         form.Command1_Click();
         tickAt(desk, form, QTime(7, 31, 0));
         desk.platform.clock = desk.platform.clock.addDays(1);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -108,6 +109,54 @@ private slots:
         QVERIFY(!rang.wait(500));
     }
 
+    // A reminder's box may come while the user types elsewhere: the keys of
+    // its first second do not dismiss it, later keys and the mouse do.
+    void unaskedBoxIgnoresTheKeysOfItsFirstSecond_data()
+    {
+        QTest::addColumn<BoxArrival>("arrival");
+        QTest::addColumn<bool>("byMouse");
+        QTest::addColumn<bool>("closedAtOnce");
+        QTest::newRow("unasked, keys") << BoxArrival::Unasked << false << false;
+        QTest::newRow("unasked, mouse") << BoxArrival::Unasked << true << true;
+        QTest::newRow("asked, keys") << BoxArrival::Asked << false << true;
+    }
+
+    void unaskedBoxIgnoresTheKeysOfItsFirstSecond()
+    {
+        QFETCH(BoxArrival, arrival);
+        QFETCH(bool, byMouse);
+        QFETCH(bool, closedAtOnce);
+        QtPlatform platform;
+        QElapsedTimer shown;
+        bool closedByTheFirstKeys = false;
+        QTimer keys;
+        QTimer::singleShot(0, [&] {
+            shown.start();
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            const QPointer<QWidget> watched(box);
+            if (byMouse) {
+                QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+            } else {
+                for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape})
+                    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
+            }
+            closedByTheFirstKeys = !watched || !watched->isVisible();
+            // Then Enter now and again, as a user would, until the box goes.
+            connect(&keys, &QTimer::timeout, [] {
+                if (QWidget* open = QApplication::activeModalWidget())
+                    QTest::keyClick(open->focusWidget() ? open->focusWidget() : open, Qt::Key_Return);
+            });
+            keys.start(50);
+        });
+        platform.messageBox(QStringLiteral("Stand up"), QStringLiteral("Reminder !!"), BoxIcon::None,
+                            arrival);
+        keys.stop();
+        QCOMPARE(closedByTheFirstKeys, closedAtOnce);
+        if (!closedAtOnce)
+            QVERIFY(shown.elapsed() >= 1000);
+    }
+
     void messageBoxShowsThePromptAsPlainTextInFront()
     {
         QtPlatform platform;
@@ -125,7 +174,7 @@ private slots:
             QCOMPARE(box.buttons().size(), 1);
             box.accept();
         });
-        platform.messageBox(prompt, QStringLiteral("Reminder !!"), BoxIcon::None);
+        platform.messageBox(prompt, QStringLiteral("Reminder !!"), BoxIcon::None, BoxArrival::Asked);
         QCOMPARE(shownText, prompt);
         QCOMPARE(format, Qt::PlainText);
         QVERIFY(inFront);
@@ -194,7 +243,7 @@ private slots:
             checked = true;
             ok->click();
         });
-        platform.messageBox(prompt, QStringLiteral("Reminder !!"), icon);
+        platform.messageBox(prompt, QStringLiteral("Reminder !!"), icon, BoxArrival::Asked);
         QVERIFY(checked);
     }
 

@@ -22,8 +22,12 @@ public:
     {
         if (!preferences.isNull())
             writePreferences(preferences);
-        runtime = std::make_unique<Runtime>(platform, locale, dir.path());
+        runtime = std::make_unique<Runtime>(platform, locale, folders());
     }
+
+    // The program's folder holds pref.ini; the state folder is made by
+    // the program when it needs one.
+    Folders folders() const { return {dir.path(), dir.filePath(QStringLiteral("state/tesvorclock"))}; }
 
     QString preferencesPath() const { return dir.filePath(QStringLiteral("pref.ini")); }
 

@@ -26,6 +26,7 @@ public:
         QString prompt;
         QString title;
         BoxIcon icon;
+        BoxArrival arrival;
     };
     struct ColorRequest {
         QColor initial;
@@ -40,9 +41,9 @@ public:
 
     WallClockAlarm& alarm() override { return wallClockAlarm; }
 
-    void messageBox(const QString& prompt, const QString& title, BoxIcon icon) override
+    void messageBox(const QString& prompt, const QString& title, BoxIcon icon, BoxArrival arrival) override
     {
-        boxes.append({prompt, title, icon});
+        boxes.append({prompt, title, icon, arrival});
         events.append(QStringLiteral("box:") + title);
         if (whileBoxOpen)
             whileBoxOpen();
