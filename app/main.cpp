@@ -1,5 +1,7 @@
+#include "app/commandline.h"
 #include "clock/form1.h"
 #include "desktop/displayplatform.h"
+#include "desktop/singleinstance.h"
 #include "desktop/userfolders.h"
 #include "reminder/form2.h"
 #include "runtime/qtplatform.h"
@@ -7,27 +9,107 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace {
+
+QList<QByteArray> argumentsOf(int argc, char* argv[])
+{
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(argv[i]);
+    return arguments;
+}
+
+QStringList textsOf(const QList<QByteArray>& arguments)
+{
+    QStringList texts;
+    for (const QByteArray& argument : arguments)
+        texts.append(QString::fromLocal8Bit(argument));
+    return texts;
+}
+
+void print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+Folders userFolders()
+{
+    const QString program = QStringLiteral("tesvorclock");
+    return {QCoreApplication::applicationDirPath(), QDir(UserFolders::configHome()).filePath(program),
+            QDir(UserFolders::stateHome()).filePath(program)};
+}
+
+// A later start asks for the clock: loaded anew if it was closed.
+void showClock(Runtime& runtime)
+{
+    try {
+        runtime.show<Form1>();
+    } catch (const RuntimeError& error) {
+        runtime.reportFailure(error.message());
+    }
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    // The command line first: help and version need no display.
+    const QList<QByteArray> arguments = argumentsOf(argc, argv);
+    const CommandLine::Request request = CommandLine::parse(textsOf(arguments));
+    switch (request.action) {
+    case CommandLine::Action::Help:
+        print(stdout, CommandLine::usage());
+        return 0;
+    case CommandLine::Action::Version:
+        print(stdout, CommandLine::version());
+        return 0;
+    case CommandLine::Action::Refuse:
+        print(stderr, QStringLiteral("tesvorclock: %1\n\n").arg(request.problem) + CommandLine::usage());
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+    const DisplayPlatform::Session session = DisplayPlatform::Session::current(arguments, request.display);
+    if (const auto missing = DisplayPlatform::unreachable(session)) {
+        print(stderr, QStringLiteral("tesvorclock: %1\n").arg(*missing));
+        return 1;
+    }
+
     // Each second repaints a few thousand pixels. Uploaded through shared
     // memory, every repaint costs the process two more wake-ups (the X
     // server's completion event, read by Qt's event thread and passed on);
     // plain uploads of so few pixels cost nothing noticeable.
     qputenv("QT_XCB_NO_MITSHM", "1");
-    DisplayPlatform::choose(argc, argv);
+    DisplayPlatform::choose(session);
     QApplication app(argc, argv);
     // Under Wayland the window's application id; it names the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tesvorclock"));
     // The program lives while any window is loaded, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                            DisplayPlatform::displayName(session, QGuiApplication::platformName()));
+    switch (instance.claim()) {
+    case SingleInstance::Outcome::HandedOver:
+        return 0;
+    case SingleInstance::Outcome::NotAnswering:
+        print(stderr, QStringLiteral("tesvorclock: a TesvorClock already runs on this display but does not "
+                                     "answer (%1)\n")
+                          .arg(QDir::toNativeSeparators(instance.socketPath())));
+        return 1;
+    case SingleInstance::Outcome::First:
+        break;
+    }
+
     QtPlatform platform;
-    const Folders folders{QCoreApplication::applicationDirPath(),
-                          QDir(UserFolders::stateHome()).filePath(QStringLiteral("tesvorclock"))};
-    Runtime runtime(platform, QLocale::system(), folders);
+    Runtime runtime(platform, QLocale::system(), userFolders());
     QObject::connect(&runtime, &Runtime::lastWindowUnloaded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    QObject::connect(&instance, &SingleInstance::showRequested, &runtime, [&runtime] { showClock(runtime); });
     if (!runtime.start<Form1>())
         return 1;
     Form2::restoreSaved(runtime);

@@ -11,6 +11,7 @@
 #include "runtime/runtime.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -87,12 +88,28 @@ void Form1::buildMenu()
 
 void Form1::Form_Load()
 {
-    const Preferences::DisplayColors saved =
-        Preferences::read(Preferences::path(runtime().folders().program));
+    const Folders& folders = runtime().folders();
+    preferences = Preferences::locate(folders.program, folders.config);
+    const Preferences::DisplayColors saved = readPreferences();
     BackClr = saved.background;
     ForeClr = saved.text;
     Design::setBackground(*Label1, BackClr.toInt());
     Design::setForeground(*Label1, ForeClr.toInt());
+}
+
+Preferences::DisplayColors Form1::readPreferences() const
+{
+    try {
+        return Preferences::read(preferences.readFrom, preferences.readOwner);
+    } catch (const RuntimeError& error) {
+        if (preferences.readOwner == Preferences::Owner::Program)
+            throw;
+        // The colours of the program's own file are still there to go back to.
+        throw RuntimeError(
+            error.message()
+            + QStringLiteral(" Correct it, or delete it to use the colours of %1.")
+                  .arg(QDir::toNativeSeparators(Preferences::path(runtime().folders().program))));
+    }
 }
 
 QString Form1::currentTimeText() const
@@ -161,7 +178,7 @@ void Form1::savePreferences()
     // A failed save must not end the program: an armed reminder would be
     // lost with it.
     try {
-        Preferences::write(Preferences::path(runtime().folders().program), BackClr, ForeClr);
+        Preferences::write(preferences.saveTo, BackClr, ForeClr, preferences.saveOwner);
     } catch (const RuntimeError& error) {
         runtime().reportFailure(error.message());
     }

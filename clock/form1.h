@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock/preferences.h"
 #include "runtime/commondialog.h"
 #include "runtime/form.h"
 
@@ -64,8 +65,10 @@ private:
     void showPopupAtDisplay();
     void showOnDisplay(const QString& text);
     void chooseDisplayColor(QVariant& stored, QPalette::ColorRole role);
+    Preferences::DisplayColors readPreferences() const;
     void savePreferences();
     QString currentTimeText() const;
 
     bool displayFontFitted = false;
+    Preferences::Location preferences;
 };

@@ -5,9 +5,13 @@
 #include "runtime/runtimeerror.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <charconv>
 #include <optional>
+
+#include <unistd.h>
 
 namespace Preferences {
 
@@ -178,20 +182,21 @@ DisplayColors parseItems(QByteArrayView content, bool wholeFile)
     return {backgroundValue, textValue};
 }
 
-RuntimeError fileError(const QString& verb, const QString& filePath, const QString& reason)
+RuntimeError fileError(const QString& verb, const QString& filePath, Owner owner, const QString& reason)
 {
-    return RuntimeError(QStringLiteral("Cannot %1 the preferences file %2: %3.")
-                            .arg(verb, QDir::toNativeSeparators(filePath), reason));
+    const QString whose = owner == Owner::User ? QStringLiteral("your") : QStringLiteral("the");
+    return RuntimeError(QStringLiteral("Cannot %1 %2 preferences file %3: %4.")
+                            .arg(verb, whose, QDir::toNativeSeparators(filePath), reason));
 }
 
-RuntimeError readError(const QString& filePath, const QString& reason)
+RuntimeError readError(const QString& filePath, Owner owner, const QString& reason)
 {
-    return fileError(QStringLiteral("read"), filePath, reason);
+    return fileError(QStringLiteral("read"), filePath, owner, reason);
 }
 
-RuntimeError saveError(const QString& filePath, const QString& reason)
+RuntimeError saveError(const QString& filePath, Owner owner, const QString& reason)
 {
-    return fileError(QStringLiteral("save"), filePath, reason);
+    return fileError(QStringLiteral("save"), filePath, owner, reason);
 }
 
 } // namespace
@@ -199,6 +204,30 @@ RuntimeError saveError(const QString& filePath, const QString& reason)
 QString path(const QString& programDirectory)
 {
     return QDir(programDirectory).filePath(QStringLiteral("pref.ini"));
+}
+
+bool mayWriteFolder(const QString& folder)
+{
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
+Location locate(const QString& programDirectory, const QString& userFolder, bool programFolderWritable,
+                bool userFileExists)
+{
+    const QString beside = path(programDirectory);
+    if (programFolderWritable)
+        return {beside, Owner::Program, beside, Owner::Program};
+    const QString own = path(userFolder);
+    if (userFileExists)
+        return {own, Owner::User, own, Owner::User};
+    return {beside, Owner::Program, own, Owner::User};
+}
+
+Location locate(const QString& programDirectory, const QString& userFolder)
+{
+    const QFileInfo own(path(userFolder));
+    return locate(programDirectory, userFolder, mayWriteFolder(programDirectory),
+                  own.exists() || own.isSymLink());
 }
 
 DisplayColors parse(QByteArrayView content)
@@ -211,28 +240,30 @@ QByteArray line(const QVariant& background, const QVariant& text)
     return QByteArray::number(background.toLongLong()) + ',' + QByteArray::number(text.toLongLong()) + "\r\n";
 }
 
-DisplayColors read(const QString& filePath)
+DisplayColors read(const QString& filePath, Owner owner)
 {
     QByteArray content;
     try {
         content = SmallFile::readBeginning(filePath, readLimit);
     } catch (const SmallFile::Failure& failure) {
-        throw readError(filePath, failure.reason());
+        throw readError(filePath, owner, failure.reason());
     }
     try {
         return parseItems(QByteArrayView(content).first(qMin(content.size(), readLimit)),
                           content.size() <= readLimit);
     } catch (const FormatError& error) {
-        throw readError(filePath, error.message());
+        throw readError(filePath, owner, error.message());
     }
 }
 
-void write(const QString& filePath, const QVariant& background, const QVariant& text)
+void write(const QString& filePath, const QVariant& background, const QVariant& text, Owner owner)
 {
     try {
+        if (owner == Owner::User)
+            SmallFile::makeFolder(QFileInfo(filePath).absolutePath());
         SmallFile::save(filePath, line(background, text));
     } catch (const SmallFile::Failure& failure) {
-        throw saveError(filePath, failure.reason());
+        throw saveError(filePath, owner, failure.reason());
     }
 }
 

@@ -7,8 +7,32 @@
 #include <QVariant>
 
 // pref.ini beside the program: one line "<background>,<text>" CR LF, both
-// colour values in plain decimal.
+// colour values in plain decimal. Where the user may not write the
+// program's folder (an install for all users), the user's own pref.ini in
+// the user's configuration folder takes its place once it exists.
 namespace Preferences {
+
+// Whose file it is: the one beside the program, or the user's own.
+enum class Owner { Program, User };
+
+// The file the clock reads its colours from, and the one it saves them to.
+struct Location {
+    QString readFrom;
+    Owner readOwner;
+    QString saveTo;
+    Owner saveOwner;
+
+    bool operator==(const Location&) const = default;
+};
+
+// Beside the program where the user may write its folder; otherwise the
+// user's own file, read when it exists and made by the first save.
+Location locate(const QString& programDirectory, const QString& userFolder, bool programFolderWritable,
+                bool userFileExists);
+Location locate(const QString& programDirectory, const QString& userFolder);
+// Whether this user may replace a file in the folder: the save writes a new
+// file beside it and renames it into place.
+bool mayWriteFolder(const QString& folder);
 
 struct DisplayColors {
     qint32 background;
@@ -37,8 +61,10 @@ QByteArray line(const QVariant& background, const QVariant& text);
 constexpr qsizetype readLimit = 64 * 1024;
 
 // Throw RuntimeError with a message naming the file and what is wrong;
-// the file itself is read and saved with the care of SmallFile.
-DisplayColors read(const QString& filePath);
-void write(const QString& filePath, const QVariant& background, const QVariant& text);
+// the file itself is read and saved with the care of SmallFile. The user's
+// own file is saved with its folder made where it is missing.
+DisplayColors read(const QString& filePath, Owner owner = Owner::Program);
+void write(const QString& filePath, const QVariant& background, const QVariant& text,
+           Owner owner = Owner::Program);
 
 } // namespace Preferences

@@ -1,13 +1,16 @@
 #include "desktop/bell.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <canberra.h>
 #include <dlfcn.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -92,19 +95,23 @@ private:
 // Shared by the bell and its thread, which may outlive the bell at the
 // program's end.
 struct Bell::Queue {
-    Queue(Sound sound, Fallback fallback, QObject* receiver)
+    using Report = std::function<void(quint64 ring, bool heard)>;
+
+    Queue(Sound sound, Report report, QObject* receiver)
         : sound(std::move(sound))
-        , fallback(std::move(fallback))
+        , report(std::move(report))
         , receiver(receiver)
     {
     }
 
     Sound sound;
-    Fallback fallback;
+    Report report;
     QObject* receiver;
     std::mutex mutex;
     std::condition_variable changed;
-    int rings = 0;
+    std::deque<quint64> rings;
+    // Rings that sounded by the fallback while they waited: too late to play.
+    std::set<quint64> givenUp;
     bool closing = false;
     bool finished = false;
 };
@@ -114,8 +121,11 @@ Bell::Bell()
 {
 }
 
-Bell::Bell(Sound sound, Fallback fallback)
-    : queue(std::make_shared<Queue>(std::move(sound), std::move(fallback), &receiver))
+Bell::Bell(Sound sound, Fallback fallback, std::chrono::milliseconds confirmWait)
+    : queue(std::make_shared<Queue>(
+        std::move(sound), [this](quint64 ring, bool heard) { heardOrNot(ring, heard); }, &receiver))
+    , fallback(std::move(fallback))
+    , waitForConfirmation(confirmWait)
 {
 }
 
@@ -136,9 +146,15 @@ Bell::~Bell()
 
 void Bell::ring()
 {
+    const quint64 ring = ++lastRing;
+    auto* deadline = new QTimer(&receiver);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, &receiver, [this, ring] { unconfirmed(ring); });
+    deadline->start(waitForConfirmation);
+    unsettled.emplace(ring, deadline);
     {
         const std::lock_guard lock(queue->mutex);
-        ++queue->rings;
+        queue->rings.push_back(ring);
     }
     queue->changed.notify_all();
     // Started at the first ring, so that a run without a beep has no thread more.
@@ -146,20 +162,54 @@ void Bell::ring()
         thread = std::thread(serve, queue);
 }
 
+void Bell::heardOrNot(quint64 ring, bool heard)
+{
+    {
+        const std::lock_guard lock(queue->mutex);
+        queue->givenUp.erase(ring);
+    }
+    const auto waiting = unsettled.find(ring);
+    if (waiting == unsettled.end())
+        return;
+    delete waiting->second;
+    unsettled.erase(waiting);
+    if (!heard)
+        fallback();
+}
+
+void Bell::unconfirmed(quint64 ring)
+{
+    const auto waiting = unsettled.find(ring);
+    if (waiting == unsettled.end())
+        return;
+    waiting->second->deleteLater();
+    unsettled.erase(waiting);
+    {
+        const std::lock_guard lock(queue->mutex);
+        queue->givenUp.insert(ring);
+    }
+    fallback();
+}
+
 void Bell::serve(const std::shared_ptr<Queue>& queue)
 {
     std::unique_lock lock(queue->mutex);
     while (true) {
-        queue->changed.wait(lock, [&] { return queue->closing || queue->rings > 0; });
+        queue->changed.wait(lock, [&] { return queue->closing || !queue->rings.empty(); });
         if (queue->closing)
             break;
-        --queue->rings;
+        const quint64 ring = queue->rings.front();
+        queue->rings.pop_front();
+        if (queue->givenUp.erase(ring) > 0)
+            continue;
         lock.unlock();
         const bool heard = queue->sound();
         lock.lock();
         // The receiver is gone once the bell is closing.
-        if (!heard && !queue->closing)
-            QMetaObject::invokeMethod(queue->receiver, queue->fallback, Qt::QueuedConnection);
+        if (!queue->closing)
+            QMetaObject::invokeMethod(
+                queue->receiver, [report = queue->report, ring, heard] { report(ring, heard); },
+                Qt::QueuedConnection);
     }
     queue->finished = true;
     queue->changed.notify_all();

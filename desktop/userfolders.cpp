@@ -17,4 +17,9 @@ QString stateHome()
     return base(qEnvironmentVariable("XDG_STATE_HOME"), QDir::homePath(), QStringLiteral(".local/state"));
 }
 
+QString configHome()
+{
+    return base(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath(), QStringLiteral(".config"));
+}
+
 } // namespace UserFolders

@@ -13,4 +13,7 @@ QString base(const QString& variable, const QString& home, const QString& fallba
 // that is no setting of the user's.
 QString stateHome();
 
+// $XDG_CONFIG_HOME, or ~/.config: the user's settings.
+QString configHome();
+
 } // namespace UserFolders

@@ -16,6 +16,7 @@
 // Where the program keeps its files.
 struct Folders {
     QString program; // the executable's folder, which holds pref.ini
+    QString config;  // the user's settings of the program: their own pref.ini
     QString state;   // the user's folder for what must outlive a run: the armed reminder
 };
 

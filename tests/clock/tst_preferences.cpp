@@ -198,6 +198,74 @@ private slots:
         QCOMPARE(colors.text, text);
     }
 
+    // Beside the program where the user may write its folder, otherwise the
+    // user's own file once there is one; the first save makes it.
+    void locateReadsAndSavesTheRightFile_data()
+    {
+        using Preferences::Owner;
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("userFileExists");
+        QTest::addColumn<Preferences::Location>("location");
+        const QString beside = QStringLiteral("/opt/clock/pref.ini");
+        const QString own = QStringLiteral("/home/ann/.config/tesvorclock/pref.ini");
+        QTest::newRow("writable program folder")
+            << true << true << Preferences::Location{beside, Owner::Program, beside, Owner::Program};
+        QTest::newRow("shared install, no own file yet")
+            << false << false << Preferences::Location{beside, Owner::Program, own, Owner::User};
+        QTest::newRow("shared install, own file")
+            << false << true << Preferences::Location{own, Owner::User, own, Owner::User};
+    }
+
+    void locateReadsAndSavesTheRightFile()
+    {
+        QFETCH(bool, writable);
+        QFETCH(bool, userFileExists);
+        QFETCH(Preferences::Location, location);
+        QCOMPARE(Preferences::locate(QStringLiteral("/opt/clock"),
+                                     QStringLiteral("/home/ann/.config/tesvorclock"), writable,
+                                     userFileExists),
+                 location);
+    }
+
+    // Root may write anywhere; another user may not write a folder of
+    // root's with mode 755.
+    void mayWriteFolderAsksTheSystem()
+    {
+        QCOMPARE(Preferences::mayWriteFolder(dir.path()), true);
+        QCOMPARE(Preferences::mayWriteFolder(dir.filePath(QStringLiteral("missing"))), false);
+        if (geteuid() != 0)
+            QSKIP("only root can ask as another user");
+        QFile::setPermissions(dir.path(),
+                              QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
+        const SaveFailure asNobody(ReadOnlyDirectory, dir.path(), filePath());
+        const QString answer = asNobody.messageOf([this] {
+            if (!Preferences::mayWriteFolder(dir.path()))
+                throw std::runtime_error("refused");
+        });
+        QCOMPARE(answer, QStringLiteral("refused"));
+    }
+
+    void userFileIsNamedAsTheUsers()
+    {
+        writeFile("1,\r\n");
+        try {
+            Preferences::read(filePath(), Preferences::Owner::User);
+            QFAIL("read accepted the content");
+        } catch (const RuntimeError& error) {
+            QCOMPARE(error.message(),
+                     QStringLiteral("Cannot read your preferences file %1: the second value is missing.")
+                         .arg(filePath()));
+        }
+    }
+
+    void savingTheUserFileMakesItsFolder()
+    {
+        const QString own = dir.filePath(QStringLiteral("config/tesvorclock/pref.ini"));
+        Preferences::write(own, 1, 2, Preferences::Owner::User);
+        QCOMPARE(Preferences::read(own, Preferences::Owner::User), (DisplayColors{1, 2}));
+        QDir(dir.filePath(QStringLiteral("config"))).removeRecursively();
+    }
+
     // The careful-file unit says why; the message says which file.
     void failedSaveNamesTheFile()
     {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 
@@ -71,6 +72,43 @@ private slots:
         QCOMPARE(sounds.load(), 0);
         serverAnswers.set_value();
         QTRY_COMPARE(sounds.load(), 2);
+    }
+
+    // A sound server that takes the connection and never answers: each ring
+    // gets the fallback once its wait for a confirmation is over, and what
+    // the server plays after all comes too late to count.
+    void hungServerLosesNoRing()
+    {
+        constexpr std::chrono::milliseconds wait{100};
+        std::promise<void> serverAnswers;
+        std::shared_future<void> answer = serverAnswers.get_future().share();
+        std::atomic<int> sounds = 0;
+        int fallbacksRun = 0;
+        QElapsedTimer rung;
+        qint64 firstFallbackAfter = -1;
+        Bell bell(
+            [&] {
+                answer.wait();
+                ++sounds;
+                return true;
+            },
+            [&] {
+                if (++fallbacksRun == 1)
+                    firstFallbackAfter = rung.elapsed();
+            },
+            wait);
+        rung.start();
+        bell.ring();
+        bell.ring();
+        QTRY_COMPARE(fallbacksRun, 2);
+        QVERIFY(firstFallbackAfter >= wait.count());
+        serverAnswers.set_value();
+        QTRY_COMPARE(sounds.load(), 1);
+        bell.ring();
+        QTRY_COMPARE(sounds.load(), 2);
+        QTest::qWait(3 * int(wait.count()));
+        QCOMPARE(fallbacksRun, 2);
+        QCOMPARE(sounds.load(), 2);
     }
 
     // Most runs never beep: they must not pay for the bell's thread.

@@ -160,6 +160,6 @@ start_pulseaudio
 case_heard_not_x_bell
 case_fallback no-sound-server "unix:$WORK/nothing-here" x-bell
 start_silent_server "$WORK/silent"
-case_fallback silent-sound-server "unix:$WORK/silent" -
+case_fallback silent-sound-server "unix:$WORK/silent" x-bell
 
 finish

@@ -25,9 +25,13 @@ public:
         runtime = std::make_unique<Runtime>(platform, locale, folders());
     }
 
-    // The program's folder holds pref.ini; the state folder is made by
-    // the program when it needs one.
-    Folders folders() const { return {dir.path(), dir.filePath(QStringLiteral("state/tesvorclock"))}; }
+    // The program's folder holds pref.ini; the user's folders are made by
+    // the program when it needs them.
+    Folders folders() const
+    {
+        return {dir.path(), dir.filePath(QStringLiteral("config/tesvorclock")),
+                dir.filePath(QStringLiteral("state/tesvorclock"))};
+    }
 
     QString preferencesPath() const { return dir.filePath(QStringLiteral("pref.ini")); }
 

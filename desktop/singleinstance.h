@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+// One running program per user and display. The first start listens on a
+// local socket in the user's runtime folder; a later start finds it, asks it
+// to show its clock, and ends. A socket left by a program that was killed
+// answers nobody: the next start takes it over.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Outcome {
+        First,        // this process listens now
+        HandedOver,   // the running program took the request
+        NotAnswering, // a running program took the connection and no request
+    };
+
+    // The socket's name tells the display apart: one clock for each.
+    SingleInstance(const QString& folder, const QString& display);
+
+    Outcome claim();
+    QString socketPath() const { return path; }
+
+    // A file name made of the display's name: letters, digits, '-', '.', '_'.
+    static QString socketName(const QString& display);
+
+signals:
+    // A later start asks for the clock window.
+    void showRequested();
+
+private:
+    bool askRunningProgram();
+    void listen();
+    void answer();
+
+    QString path;
+    QString lockPath;
+    QLocalServer server;
+};

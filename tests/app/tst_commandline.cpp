@@ -1,0 +1,71 @@
+#include "app/commandline.h"
+
+#include <QTest>
+
+using CommandLine::Action;
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("nothing") << QStringList{} << Action::Run << QString() << QString();
+        QTest::newRow("--help") << QStringList{"--help"} << Action::Help << QString() << QString();
+        QTest::newRow("-h") << QStringList{"-h"} << Action::Help << QString() << QString();
+        QTest::newRow("--version") << QStringList{"--version"} << Action::Version << QString() << QString();
+        QTest::newRow("-v") << QStringList{"-v"} << Action::Version << QString() << QString();
+        QTest::newRow("help after Qt's options")
+            << QStringList{"-style", "fusion", "--help"} << Action::Help << QString() << QString();
+        QTest::newRow("Qt's options")
+            << QStringList{"-platform", "xcb", "-reverse", "--style=fusion", "-sync"} << Action::Run
+            << QString() << QString();
+        QTest::newRow("-display") << QStringList{"-display", ":3"} << Action::Run << QString() << ":3";
+        QTest::newRow("--display=") << QStringList{"--display=:4"} << Action::Run << QString() << ":4";
+        QTest::newRow("unknown option")
+            << QStringList{"--frobnicate"} << Action::Refuse << "unknown option '--frobnicate'" << QString();
+        QTest::newRow("a word") << QStringList{"foo"} << Action::Refuse << "unexpected argument 'foo'"
+                                << QString();
+        QTest::newRow("a lone dash") << QStringList{"-"} << Action::Refuse << "unexpected argument '-'"
+                                     << QString();
+        QTest::newRow("value missing")
+            << QStringList{"-display"} << Action::Refuse << "option '-display' needs a value" << QString();
+        QTest::newRow("a flag with a value")
+            << QStringList{"-reverse=yes"} << Action::Refuse << "unknown option '-reverse=yes'" << QString();
+    }
+
+    void parse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Action, action);
+        QFETCH(QString, problem);
+        QFETCH(QString, display);
+        const CommandLine::Request request = CommandLine::parse(arguments);
+        QCOMPARE(request.action, action);
+        QCOMPARE(request.problem, problem);
+        QCOMPARE(request.display.value_or(QString()), display);
+    }
+
+    // The usage is the man page's source: it must say what the man page
+    // promises to say.
+    void usageSaysWhereFilesAreAndHowTheProgramEnds()
+    {
+        const QString usage = CommandLine::usage();
+        QVERIFY(usage.startsWith(QStringLiteral("Usage: tesvorclock [OPTION]...\n")));
+        for (const char* part :
+             {"--help", "--version", "pref.ini", "~/.config/tesvorclock/pref.ini",
+              "~/.local/state/tesvorclock/", "graphical session", "when the last one is closed"})
+            QVERIFY2(usage.contains(QLatin1String(part)), part);
+        for (const QString& line : usage.split(u'\n'))
+            QVERIFY2(line.size() <= 80, qPrintable(line));
+    }
+
+    void versionNamesTheProgram() { QCOMPARE(CommandLine::version(), QStringLiteral("TesvorClock 1.0\n")); }
+};
+
+QTEST_APPLESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
