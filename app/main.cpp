@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "clock/form1.h"
 #include "desktop/displayplatform.h"
+#include "desktop/sessionbus.h"
 #include "desktop/singleinstance.h"
 #include "desktop/userfolders.h"
 #include "reminder/form2.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -57,6 +59,14 @@ void showClock(Runtime& runtime)
 
 int main(int argc, char* argv[])
 {
+    // Standard error is written at best effort, here and in Qt: a file-size
+    // limit on the file it goes to (as display managers give it), or a
+    // reader gone from its pipe, must not end the program and an armed
+    // reminder with it. Both signals stay ignored for the program's life;
+    // the writes fail instead.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+
     // The command line first: help and version need no display.
     const QList<QByteArray> arguments = argumentsOf(argc, argv);
     const CommandLine::Request request = CommandLine::parse(textsOf(arguments));
@@ -85,6 +95,7 @@ int main(int argc, char* argv[])
     // plain uploads of so few pixels cost nothing noticeable.
     qputenv("QT_XCB_NO_MITSHM", "1");
     DisplayPlatform::choose(session);
+    SessionBus::neverLaunchOne();
     QApplication app(argc, argv);
     // Under Wayland the window's application id; it names the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tesvorclock"));

@@ -8,6 +8,7 @@
 #include "runtime/designcolors.h"
 #include "runtime/graphicalbutton.h"
 #include "runtime/runtime.h"
+#include "runtime/wrappingtextedit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -58,7 +59,7 @@ QLabel* Form2::buildLabel(const QString& caption, int left, int top, int width, 
 
 void Form2::buildTexts()
 {
-    Text2 = new QPlainTextEdit(this);
+    Text2 = new WrappingTextEdit(this);
     Design::place(*Text2, 1920, 1080, 2295, 735);
     Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -308,7 +309,7 @@ void Form2::restoreSaved(Runtime& runtime)
         return;
     auto& form = runtime.load<Form2>();
     form.Text1->setText(saved->alarmTime);
-    form.Text2->setPlainText(saved->message);
+    form.Text2->setText(saved->message);
     form.Timer1->setEnabled(true);
     form.dueMoment = saved->due;
 }

@@ -8,7 +8,7 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class WrappingTextEdit;
 class QPushButton;
 class QTimer;
 class SecondTimer;
@@ -47,7 +47,7 @@ public:
     QLabel* Image1;
     QLabel* Image2;
     QLineEdit* Text1;
-    QPlainTextEdit* Text2;
+    WrappingTextEdit* Text2;
     QPushButton* Command1;
     QPushButton* Command2;
     QPushButton* Command3;

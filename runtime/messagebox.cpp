@@ -1,5 +1,7 @@
 #include "runtime/messagebox.h"
 
+#include "runtime/wrappingtextedit.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDialogButtonBox>
@@ -118,11 +120,11 @@ std::unique_ptr<QDialog> scrollingBox(const QString& prompt, const QString& titl
     auto box = std::make_unique<QDialog>();
     box->setModal(true);
     box->setWindowTitle(title);
-    auto* text = new QPlainTextEdit(prompt);
+    auto* text = new WrappingTextEdit;
+    text->setText(prompt);
     text->setReadOnly(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, box.get(), &QDialog::accept);

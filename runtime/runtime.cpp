@@ -10,6 +10,7 @@
 
 Runtime::Runtime(Platform& platform, const QLocale& locale, Folders folders)
     : desktop(platform)
+    , waits(*this, platform)
     , texts(locale)
     , places(std::move(folders))
     , pulse(platform, platform.alarm())
@@ -48,21 +49,91 @@ void Runtime::unload(Form& window)
     for (QTimer* timer : window.findChildren<QTimer*>())
         timer->stop();
     window.hide();
+    // Its own menus and dialogs go with it, which ends their waits.
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (child->isWindow() && child->isVisible())
+            child->close();
+    }
     emit window.unloaded();
-    window.deleteLater();
+    unloadedDuringWaits.append(&window);
+    if (!waits.underWay())
+        finishUnloads();
+}
+
+void Runtime::finishUnloads()
+{
+    for (const QPointer<Form>& window : std::exchange(unloadedDuringWaits, {})) {
+        if (window)
+            window->deleteLater();
+    }
     if (windows.isEmpty())
         emit lastWindowUnloaded();
 }
 
+void Runtime::waitsOver()
+{
+    for (const QPointer<QWidget>& window : closesDuringWaits.take()) {
+        if (window)
+            window->close();
+    }
+    if (!unloadedDuringWaits.isEmpty())
+        finishUnloads();
+}
+
 void Runtime::messageBox(const QString& prompt, const QString& title, BoxArrival arrival)
 {
-    desktop.messageBox(prompt, title, BoxIcon::None, arrival);
+    waits.messageBox(prompt, title, BoxIcon::None, arrival);
 }
 
 void Runtime::reportFailure(const QString& message)
 {
     std::fprintf(stderr, "tesvorclock: %s\n", qPrintable(message));
-    desktop.messageBox(message, QStringLiteral("TesvorClock error"), BoxIcon::Critical, BoxArrival::Asked);
+    waits.messageBox(message, QStringLiteral("TesvorClock error"), BoxIcon::Critical, BoxArrival::Asked);
+}
+
+class Runtime::ModalWaits::Wait {
+public:
+    explicit Wait(ModalWaits& waits)
+        : waits(waits)
+    {
+        ++waits.depth;
+    }
+    ~Wait()
+    {
+        if (--waits.depth == 0)
+            waits.runtime.waitsOver();
+    }
+    Wait(const Wait&) = delete;
+    Wait& operator=(const Wait&) = delete;
+
+private:
+    ModalWaits& waits;
+};
+
+Runtime::ModalWaits::ModalWaits(Runtime& runtime, Platform& desktop)
+    : runtime(runtime)
+    , desktop(desktop)
+{
+}
+
+void Runtime::ModalWaits::messageBox(const QString& prompt, const QString& title, BoxIcon icon,
+                                     BoxArrival arrival)
+{
+    const Wait wait(*this);
+    desktop.messageBox(prompt, title, icon, arrival);
+}
+
+std::optional<QColor> Runtime::ModalWaits::chooseColor(QWidget* parent, const QColor& initial,
+                                                       bool withHelpButton)
+{
+    const Wait wait(*this);
+    return desktop.chooseColor(parent, initial, withHelpButton);
+}
+
+void Runtime::ModalWaits::popupMenu(QMenu& menu, std::optional<QPoint> position)
+{
+    const Wait wait(*this);
+    desktop.popupMenu(menu, position);
 }
 
 Form* Runtime::loadedWindow(const QString& name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/deferredclose.h"
 #include "regional/timetexts.h"
 #include "runtime/form.h"
 #include "runtime/platform.h"
@@ -43,7 +44,9 @@ public:
     bool isLoaded(const QString& name) const { return loadedWindow(name) != nullptr; }
     qsizetype loadedCount() const { return windows.size(); }
 
-    Platform& platform() const { return desktop; }
+    // Every modal wait of a window (box, colour dialog, popup menu) goes
+    // through here, so that a window unloaded meanwhile outlives the wait.
+    Platform& platform() const { return waits; }
     // The clock's reading of the tick being handled, if any; the clock
     // itself otherwise. One reading serves every window's tick.
     QDateTime now() const { return pulse.tickTime().value_or(desktop.now()); }
@@ -62,16 +65,47 @@ signals:
     void lastWindowUnloaded();
 
 private:
+    // Counts the modal waits under way. Each runs an event loop of its own
+    // inside a handler; a window deleted during one would be deleted under
+    // the handler's feet, so its deletion waits until the last is over.
+    class ModalWaits final : public Platform {
+    public:
+        ModalWaits(Runtime& runtime, Platform& desktop);
+
+        QDateTime now() const override { return desktop.now(); }
+        WallClockAlarm& alarm() override { return desktop.alarm(); }
+        void messageBox(const QString& prompt, const QString& title, BoxIcon icon,
+                        BoxArrival arrival) override;
+        void beep() override { desktop.beep(); }
+        std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial,
+                                          bool withHelpButton) override;
+        void popupMenu(QMenu& menu, std::optional<QPoint> position) override;
+
+        bool underWay() const { return depth > 0; }
+
+    private:
+        class Wait;
+
+        Runtime& runtime;
+        Platform& desktop;
+        int depth = 0;
+    };
+
     Form* loadedWindow(const QString& name) const;
+    void finishUnloads();
+    void waitsOver();
     void registerWindow(Form& window);
     void showInFront(Form& window);
 
     Platform& desktop;
+    mutable ModalWaits waits;
     TimeTexts texts;
     Folders places;
     SecondPulse pulse;
     QMap<QString, QPointer<Form>> windows;
     QList<QPointer<Form>> created;
+    QList<QPointer<Form>> unloadedDuringWaits;
+    DeferredClose closesDuringWaits;
 };
 
 template <class W> W& Runtime::load()

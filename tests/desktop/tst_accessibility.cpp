@@ -2,6 +2,7 @@
 #include "info/form3.h"
 #include "info/frmabout.h"
 #include "reminder/form2.h"
+#include "runtime/wrappingtextedit.h"
 #include "tests/support/desk.h"
 
 #include <QAccessible>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 

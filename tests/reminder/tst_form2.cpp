@@ -1,11 +1,11 @@
 #include "clock/form1.h"
 #include "info/form3.h"
 #include "reminder/form2.h"
+#include "runtime/wrappingtextedit.h"
 #include "tests/support/desk.h"
 #include "tests/support/pulsedriver.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -302,6 +302,8 @@ private slots:
         QCOMPARE(desk.platform.beeps(), 1);
     }
 
+    // Closed while its box is open, the window is unloaded at once; it is
+    // deleted only once the box is gone and its handler has returned.
     void windowClosedWhileTheBoxIsOpen()
     {
         Desk desk;
@@ -311,12 +313,16 @@ private slots:
         desk.runtime->show<Form2>();
         desk.platform.clock.setTime(QTime(7, 30, 1));
         const QPointer<Form2> window(&form);
-        desk.platform.whileBoxOpen = [&form, &window] {
+        bool keptForTheHandler = false;
+        desk.platform.whileBoxOpen = [&] {
             form.close();
             Desk::settle();
-            QVERIFY(window.isNull());
+            keptForTheHandler = !window.isNull() && !desk.runtime->isLoaded(QStringLiteral("Form2"))
+                                && !form.isVisible() && !form.Timer1->isEnabled();
         };
         form.Timer1_Timer();
+        QVERIFY(keptForTheHandler);
+        Desk::settle();
         QVERIFY(window.isNull());
         QCOMPARE(desk.platform.boxes.size(), 1);
         QVERIFY(!desk.runtime->isLoaded(QStringLiteral("Form2")));

@@ -1,10 +1,10 @@
 #include "reminder/form2.h"
 #include "reminder/savedreminder.h"
+#include "runtime/wrappingtextedit.h"
 #include "tests/support/desk.h"
 #include "tests/support/pulsedriver.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {

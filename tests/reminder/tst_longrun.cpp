@@ -1,12 +1,12 @@
 #include "clock/form1.h"
 #include "reminder/form2.h"
+#include "runtime/wrappingtextedit.h"
 #include "tests/support/desk.h"
 #include "tests/support/pulsedriver.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "tests/support/desk.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
@@ -107,6 +108,53 @@ private slots:
         QCOMPARE(end.count(), 0);
         desk.runtime->unload(other);
         QCOMPARE(end.count(), 1);
+    }
+
+    // A wait runs an event loop inside a handler: the window unloaded during
+    // it vanishes at once, its own menus and dialogs with it, and is deleted,
+    // and the program ended, only when the wait is over.
+    void unloadDuringAWaitDeletesAfterIt_data()
+    {
+        QTest::addColumn<int>("wait");
+        QTest::newRow("message box") << 0;
+        QTest::newRow("popup menu") << 1;
+        QTest::newRow("colour dialog") << 2;
+    }
+
+    void unloadDuringAWaitDeletesAfterIt()
+    {
+        QFETCH(int, wait);
+        Desk desk;
+        QSignalSpy end(desk.runtime.get(), &Runtime::lastWindowUnloaded);
+        Probe& probe = desk.runtime->show<Probe>();
+        const QPointer<Probe> window(&probe);
+        auto* ownDialog = new QWidget(&probe, Qt::Dialog);
+        ownDialog->show();
+        bool unloadedYetAlive = false;
+        const auto closeTheWindow = [&] {
+            probe.close();
+            Desk::settle();
+            unloadedYetAlive = window && !desk.runtime->isLoaded(QStringLiteral("Probe"))
+                               && !probe.isVisible() && !ownDialog->isVisible() && !probe.timer->isActive()
+                               && end.count() == 0;
+        };
+        desk.platform.whileBoxOpen = closeTheWindow;
+        desk.platform.onPopup = [&](QMenu&) { closeTheWindow(); };
+        desk.platform.colorAnswers.push_back(std::nullopt);
+        Platform& platform = desk.runtime->platform();
+        if (wait == 0) {
+            platform.messageBox(QStringLiteral("x"), QStringLiteral("y"), BoxIcon::None, BoxArrival::Asked);
+        } else if (wait == 1) {
+            QMenu menu;
+            platform.popupMenu(menu, std::nullopt);
+        } else {
+            desk.platform.onColorDialog = closeTheWindow;
+            platform.chooseColor(&probe, Qt::black, false);
+        }
+        QVERIFY(unloadedYetAlive);
+        QCOMPARE(end.count(), 1);
+        Desk::settle();
+        QVERIFY(window.isNull());
     }
 
     void failedStartIsReportedAndLeavesNothingLoaded()

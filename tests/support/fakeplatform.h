@@ -54,6 +54,8 @@ public:
     std::optional<QColor> chooseColor(QWidget*, const QColor& initial, bool withHelpButton) override
     {
         colorRequests.append({initial, withHelpButton});
+        if (onColorDialog)
+            onColorDialog();
         if (colorAnswers.empty())
             return std::nullopt;
         const auto answer = colorAnswers.front();
@@ -77,6 +79,7 @@ public:
     QList<Box> boxes;
     QStringList events;
     std::function<void()> whileBoxOpen;
+    std::function<void()> onColorDialog;
     std::deque<std::optional<QColor>> colorAnswers; // an empty entry cancels
     QList<ColorRequest> colorRequests;
     int popups = 0;
