@@ -108,7 +108,7 @@ QString usage()
 
 QString version()
 {
-    return QStringLiteral("TesvorClock %1\n").arg(QStringLiteral(TESVOR_VERSION));
+    return QStringLiteral("tesvorclock (TesvorClock) %1\n").arg(QStringLiteral(TESVOR_VERSION));
 }
 
 } // namespace CommandLine

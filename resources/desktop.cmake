@@ -42,3 +42,28 @@ install(CODE "
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")
 ")
 install(FILES resources/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The colours every user starts with, an administrator's to change: a
+# configuration file, linked from beside the program, where the program
+# reads it. Users who may not write there keep their own (see README.md).
+set(shared_preferences_dir ${CMAKE_INSTALL_SYSCONFDIR}/tesvorclock)
+install(FILES resources/pref.ini DESTINATION ${shared_preferences_dir})
+# On the PATH as a link to the program, which finds pref.ini beside itself.
+install(CODE "
+    set(prefix \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(program_dir [[${TESVOR_PROGRAM_DIR}]])
+    set(shared_dir [[${shared_preferences_dir}]])
+    cmake_path(ABSOLUTE_PATH program_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\")
+    cmake_path(ABSOLUTE_PATH shared_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\")
+    set(link \"\${program_dir}/pref.ini\")
+    message(STATUS \"Installing: \$ENV{DESTDIR}\${link} -> \${shared_dir}/pref.ini\")
+    file(CREATE_LINK \"\${shared_dir}/pref.ini\" \"\$ENV{DESTDIR}\${link}\" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${link}\")
+    set(bin_dir [[${CMAKE_INSTALL_BINDIR}]])
+    cmake_path(ABSOLUTE_PATH bin_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\")
+    file(RELATIVE_PATH target \"\${bin_dir}\" \"\${program_dir}/tesvorclock\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${bin_dir}\")
+    message(STATUS \"Installing: \$ENV{DESTDIR}\${bin_dir}/tesvorclock -> \${target}\")
+    file(CREATE_LINK \"\${target}\" \"\$ENV{DESTDIR}\${bin_dir}/tesvorclock\" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${bin_dir}/tesvorclock\")
+")

@@ -6,7 +6,10 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # What building and running the clock needs; libcanberra with its
 # PulseAudio backend and the freedesktop sound theme make the beep heard.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libxcb1-dev libcanberra-dev libcanberra-pulse
-    sound-theme-freedesktop fonts-dejavu-core fonts-liberation2)
+    sound-theme-freedesktop fonts-dejavu-core fonts-liberation2 help2man)
+# What scripts/package builds the Debian package with, besides the fonts
+# that the unit tests draw with.
+PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev lintian fonts-noto-cjk fonts-noto-core fonts-thai-tlwg)
 # A real X server, a window manager and the tools that drive the program
 # from outside; clang for the sanitizers' runtime and the fuzzer.
 TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl x11-utils imagemagick clang libclang-rt-14-dev)
