@@ -1,6 +1,7 @@
 #include "clock/form1.h"
 
 #include "clock/preferences.h"
+#include "desktop/accessibility.h"
 #include "info/form3.h"
 #include "info/frmabout.h"
 #include "regional/displayfont.h"
@@ -8,6 +9,7 @@
 #include "resources/pictures.h"
 #include "runtime/designcolors.h"
 #include "runtime/graphicalbutton.h"
+#include "runtime/labelfocus.h"
 #include "runtime/runtime.h"
 
 #include <QContextMenuEvent>
@@ -42,6 +44,8 @@ Form1::Form1(Runtime& runtime)
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Command3);
+    // The display comes last: a screen reader reads the time or date there.
+    setTabOrder(Command3, displayFocus);
     Command1->setFocus();
     showOnDisplay(QString());
 
@@ -65,6 +69,9 @@ void Form1::buildDisplay()
     Design::setBackground(*Label1, DesignColor::darkGrey);
     Design::setForeground(*Label1, DesignColor::red);
     Label1->installEventFilter(this);
+    designFont = Label1->font();
+    displayFocus = new LabelFocus(*Label1);
+    modeAnnouncer = new Accessibility::Announcer(*this);
 }
 
 QPushButton* Form1::buildButton(const QString& caption, const QString& tooltip, int left, int width,
@@ -132,18 +139,24 @@ void Form1::Command3_Click()
         Command3->setText(dateModeCaption);
         showOnDisplay(runtime().timeTexts().shortDate(runtime().now().date()));
     }
+    // The focus stays on the button: a screen reader is told what the
+    // display shows now.
+    modeAnnouncer->announce(Label1->accessibleName());
 }
 
 void Form1::showOnDisplay(const QString& text)
 {
-    // Fitted to the locale at the first text, not at start: the display
-    // stays empty for its first second anyway, and measuring the locale's
-    // widest texts would hold up the window's first appearance.
-    if (!text.isEmpty() && !displayFontFitted) {
-        Label1->setFont(
-            DisplayFont::fitting(Label1->font(), Label1->contentsRect().size(), runtime().timeTexts()));
-        displayFontFitted = true;
-    }
+    const auto content =
+        Command3->text() == timeModeCaption ? DisplayFont::Content::TimeOfDay : DisplayFont::Content::Date;
+    // Fitted to the locale at the first text of each kind, not at start:
+    // the display stays empty for its first second anyway, and measuring the
+    // locale's widest texts would hold up the window's first appearance.
+    std::optional<QFont>& font = content == DisplayFont::Content::TimeOfDay ? timeFont : dateFont;
+    if (!text.isEmpty() && !font)
+        font =
+            DisplayFont::fitting(designFont, Label1->contentsRect().size(), runtime().timeTexts(), content);
+    if (font)
+        Label1->setFont(*font);
     Label1->setText(text);
     // A screen reader hears whether the display holds the time or the date.
     const QString shown =
@@ -202,7 +215,9 @@ void Form1::showPopupOnRightButton(Qt::MouseButton button)
 
 void Form1::showPopupAtDisplay()
 {
-    // Opened from the keyboard there is no pointer to place the menu at.
+    // Opened from the keyboard there is no pointer to place the menu at, and
+    // its first item is highlighted, so that a screen reader says it.
+    mnuPopUp->setActiveAction(mnuPopUp->actions().constFirst());
     runtime().platform().popupMenu(*mnuPopUp, Label1->mapToGlobal(Label1->rect().bottomLeft()));
 }
 

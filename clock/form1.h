@@ -4,8 +4,14 @@
 #include "runtime/commondialog.h"
 #include "runtime/form.h"
 
+#include <QFont>
 #include <QVariant>
 
+#include <optional>
+
+namespace Accessibility {
+class Announcer;
+}
 class QAction;
 class QLabel;
 class QMenu;
@@ -69,6 +75,10 @@ private:
     void savePreferences();
     QString currentTimeText() const;
 
-    bool displayFontFitted = false;
+    QFont designFont;
+    std::optional<QFont> timeFont;
+    std::optional<QFont> dateFont;
+    QWidget* displayFocus;
+    Accessibility::Announcer* modeAnnouncer;
     Preferences::Location preferences;
 };

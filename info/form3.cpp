@@ -1,5 +1,6 @@
 #include "info/form3.h"
 
+#include "desktop/accessibility.h"
 #include "info/helptext.h"
 #include "resources/pictures.h"
 #include "runtime/colorvalue.h"
@@ -13,6 +14,8 @@ Form3::Form3(Runtime& runtime)
                      ColorValue::tooltipBackground, Pictures::help()})
 {
     Design::setForeground(*this, DesignColor::black);
+    // Nothing here takes the focus: a screen reader reads it all as it opens.
+    Accessibility::readWholeOnOpening(*this);
 
     Label2 = Design::label(*this, QStringLiteral("TesvorClock   v 1.0 "), 120, 0, 2415, 375);
     Label2->setFont(Design::font(QStringLiteral("MS Sans Serif"), 12, true, QFont::SansSerif));

@@ -1,5 +1,6 @@
 #include "info/frmabout.h"
 
+#include "desktop/accessibility.h"
 #include "info/helptext.h"
 #include "resources/pictures.h"
 #include "runtime/designcolors.h"
@@ -17,6 +18,7 @@ frmAbout::frmAbout(Runtime& runtime)
     : Form(runtime, {windowName, QStringLiteral(" About TesvorClock ..."), 2715, 975, Taskbar::Hidden,
                      DesignColor::paleOrange, Pictures::about()})
 {
+    Accessibility::readWholeOnOpening(*this);
     // The client area opens at its design position on the screen, every time.
     setGeometry(twips(designLeft), twips(designTop), width(), height());
 

@@ -1,9 +1,9 @@
 #include "regional/displayfont.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QGlyphRun>
-#include <QRawFont>
-#include <QTextLayout>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <functional>
@@ -35,48 +35,59 @@ bool allFitInside(const QFont& font, const QSize& room, const QStringList& texts
 
 } // namespace
 
-QStringList widestTexts(const TimeTexts& texts, const QFont& font)
+QStringList widestTexts(const TimeTexts& texts, const QFont& font, Content content)
 {
     const QFontMetricsF metrics(font);
-    const int minute =
-        widestValue(metrics, 0, 59, [&](int value) { return texts.timeOfDay(QTime(12, value, 0)); });
-    const int second =
-        widestValue(metrics, 0, 59, [&](int value) { return texts.timeOfDay(QTime(12, minute, value)); });
-    const int day =
-        widestValue(metrics, 1, 28, [&](int value) { return texts.shortDate(QDate(2000, 12, value)); });
-    const int year =
-        widestValue(metrics, 2000, 2099, [&](int value) { return texts.shortDate(QDate(value, 12, day)); });
     QStringList widest;
-    for (int hour = 0; hour < 24; ++hour)
-        widest.append(texts.timeOfDay(QTime(hour, minute, second)));
-    for (int month = 1; month <= 12; ++month)
-        widest.append(texts.shortDate(QDate(year, month, day)));
+    if (content == Content::TimeOfDay) {
+        const int minute =
+            widestValue(metrics, 0, 59, [&](int value) { return texts.timeOfDay(QTime(12, value, 0)); });
+        const int second =
+            widestValue(metrics, 0, 59, [&](int value) { return texts.timeOfDay(QTime(12, minute, value)); });
+        for (int hour = 0; hour < 24; ++hour)
+            widest.append(texts.timeOfDay(QTime(hour, minute, second)));
+    } else {
+        const int day =
+            widestValue(metrics, 1, 28, [&](int value) { return texts.shortDate(QDate(2000, 12, value)); });
+        const int year = widestValue(metrics, 2000, 2099,
+                                     [&](int value) { return texts.shortDate(QDate(value, 12, day)); });
+        for (int month = 1; month <= 12; ++month)
+            widest.append(texts.shortDate(QDate(year, month, day)));
+    }
     return widest;
 }
 
 bool fitsInside(const QFont& font, const QSize& room, const QString& text)
 {
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    // A run's own bounding box is its font's line box; the glyphs' ink can
-    // be smaller, or reach beyond it.
-    QRectF ink;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < glyphs.size(); ++i)
-            ink |= run.rawFont().boundingRect(glyphs[i]).translated(positions[i]);
+    // Drawn as a label draws its one centred line, with room around it for
+    // what reaches out of the box: the pixels lit are what counts, since a
+    // glyph's ink can lie beyond its metrics and rasterising widens it.
+    const int margin = QFontMetrics(font).height();
+    const QRect box(QPoint(margin, margin), room);
+    // Opaque, as a window is: text on it may be drawn with subpixels.
+    QImage image(room + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(box, Qt::AlignCenter, text);
     }
-    // Centred as a label centres its one line.
-    ink.translate((room.width() - line.naturalTextWidth()) / 2, (room.height() - line.height()) / 2);
-    return QRectF(QPointF(0, 0), room).adjusted(1, 1, -1, -1).contains(ink);
+    const QRect clear = box.adjusted(1, 1, -1, -1);
+    const QRgb white = qRgb(255, 255, 255);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] != white && !clear.contains(x, y))
+                return false;
+        }
+    }
+    return true;
 }
 
-QFont fitting(const QFont& design, const QSize& room, const TimeTexts& texts)
+QFont fitting(const QFont& design, const QSize& room, const TimeTexts& texts, Content content)
 {
-    const QStringList widest = widestTexts(texts, design);
+    const QStringList widest = widestTexts(texts, design, content);
     QFont font = design;
     while (!allFitInside(font, room, widest) && font.pointSizeF() - 1 >= smallestPoints)
         font.setPointSizeF(font.pointSizeF() - 1);

@@ -25,6 +25,7 @@ public:
     // Hours and minutes in the locale's short time format.
     QString shortTime(QTime time) const;
     const QString& timeSeparator() const { return separator; }
+    QString localeName() const { return locale.name(); }
 
 private:
     QLocale locale;

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QShowEvent>
 
 Form::Form(Runtime& runtime, const FormDesign& design)
@@ -108,6 +109,15 @@ QLabel* image(QWidget& parent, const QIcon& picture, int left, int top)
     place(*label, left, top, imageSize, imageSize);
     label->setPixmap(picture.pixmap(twips(imageSize)));
     return label;
+}
+
+void drawFocusMark(QPainter& painter, const QRect& area, const QColor& color)
+{
+    painter.save();
+    painter.setPen(QPen(color, 0, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    painter.restore();
 }
 
 } // namespace Design

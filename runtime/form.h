@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 class Runtime;
 
 // Positions and sizes in the window designs are in twips: 15 to a pixel at
@@ -72,5 +73,7 @@ QFont font(const QString& face, qreal points, bool bold, QFont::StyleHint fallba
 QLabel* label(QWidget& parent, const QString& caption, int left, int top, int width, int height);
 // An image control: a 32 x 32 picture in a 480 x 480 twips box.
 QLabel* image(QWidget& parent, const QIcon& picture, int left, int top);
+// The dotted rectangle that marks the control with the keyboard focus.
+void drawFocusMark(QPainter& painter, const QRect& area, const QColor& color);
 
 } // namespace Design

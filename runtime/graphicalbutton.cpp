@@ -1,5 +1,7 @@
 #include "runtime/graphicalbutton.h"
 
+#include "runtime/form.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <qdrawutil.h>
@@ -44,9 +46,7 @@ void GraphicalButton::paintEvent(QPaintEvent*)
     style()->drawItemText(&painter, contents, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
                           text(), QPalette::WindowText);
 
-    if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 0, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(focusInset, focusInset, -focusInset - 1, -focusInset - 1));
-    }
+    if (hasFocus())
+        Design::drawFocusMark(painter, rect().adjusted(focusInset, focusInset, -focusInset, -focusInset),
+                              palette().color(QPalette::WindowText));
 }

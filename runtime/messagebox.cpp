@@ -12,8 +12,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 #include <QTextDocument>
@@ -192,6 +194,26 @@ private:
     QSet<int> heldSinceTheStart;
 };
 
+// Everything of the box a screen reader lands on has a name: the icon says
+// what it means, an empty prompt says so, and the parts of a scrolling box
+// say what they hold.
+void nameForScreenReaders(QDialog& box, const QString& prompt)
+{
+    const QString noMessage = QStringLiteral("No message");
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull())
+            label->setAccessibleName(QStringLiteral("Error"));
+        else if (prompt.isEmpty())
+            label->setAccessibleName(noMessage);
+    }
+    for (QDialogButtonBox* buttons : box.findChildren<QDialogButtonBox*>())
+        buttons->setAccessibleName(QStringLiteral("Buttons"));
+    for (QPlainTextEdit* text : box.findChildren<QPlainTextEdit*>()) {
+        text->setAccessibleName(prompt.isEmpty() ? noMessage : QStringLiteral("Message"));
+        text->verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll through the message"));
+    }
+}
+
 } // namespace
 
 void showMessageBox(const QString& prompt, const QString& title, BoxIcon icon, BoxArrival arrival)
@@ -202,6 +224,10 @@ void showMessageBox(const QString& prompt, const QString& title, BoxIcon icon, B
     // A reminder may fire while every window of the program is hidden or
     // behind another program: the box must still be seen.
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    nameForScreenReaders(*box, prompt);
+    // Window managers give the focus back as they like when the box goes;
+    // the window the user was working in gets it.
+    const QPointer<QWidget> workingIn = QApplication::activeWindow();
     box->show();
     box->raise();
     box->activateWindow();
@@ -209,4 +235,6 @@ void showMessageBox(const QString& prompt, const QString& title, BoxIcon icon, B
     if (arrival == BoxArrival::Unasked)
         keyGuard.emplace(*box);
     box->exec();
+    if (workingIn && workingIn->isVisible())
+        workingIn->activateWindow();
 }

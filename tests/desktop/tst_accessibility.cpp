@@ -73,13 +73,16 @@ class TestAccessibility : public QObject {
 private slots:
     void everyWindowIsAFrameNamedByItsTitle_data() { addWindowRows(); }
 
+    // Windows that only show texts are read whole as they open, as dialogs.
     void everyWindowIsAFrameNamedByItsTitle()
     {
         QFETCH(QString, name);
         Desk desk;
         Form& window = showWindow(desk, name);
         QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
-        QCOMPARE(frame->role(), QAccessible::Window);
+        const bool onlyTexts =
+            name == QLatin1String(Form3::windowName) || name == QLatin1String(frmAbout::windowName);
+        QCOMPARE(frame->role(), onlyTexts ? QAccessible::Dialog : QAccessible::Window);
         QCOMPARE(frame->text(QAccessible::Name), window.windowTitle());
     }
 
@@ -126,6 +129,55 @@ private slots:
         QCOMPARE(accessibleName(form.Label1), QStringLiteral("Date: 31/12/2026"));
         form.Command3_Click();
         QCOMPARE(accessibleName(form.Label1), QStringLiteral("Time: 23:59:59"));
+    }
+
+    // Tab reaches the display after the three buttons, and a screen reader
+    // reads it there as the display, its name as it changes.
+    void displayIsReachedLastByTab()
+    {
+        Desk desk;
+        auto& form = desk.runtime->show<Form1>();
+        form.activateWindow();
+        QCOMPARE(form.focusWidget(), form.Command1);
+        QList<QWidget*> order{form.Command1};
+        for (QWidget* next = form.Command1->nextInFocusChain(); next != form.Command1;
+             next = next->nextInFocusChain()) {
+            if (next->focusPolicy() & Qt::TabFocus)
+                order.append(next);
+        }
+        QCOMPARE(order.size(), 4);
+        QCOMPARE(order.mid(0, 3), (QList<QWidget*>{form.Command1, form.Command2, form.Command3}));
+        QWidget* display = order[3];
+        QCOMPARE(display->parentWidget(), form.Label1);
+        QVERIFY(form.Label1->focusPolicy() == Qt::NoFocus);
+        form.Timer1_Timer();
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(display);
+        QCOMPARE(read->role(), QAccessible::StaticText);
+        QCOMPARE(read->text(QAccessible::Name), accessibleName(form.Label1));
+    }
+
+    // The focus stays on the mode button: the new content is said once,
+    // as a notification that shows nothing.
+    void modeButtonAnnouncesTheNewContent()
+    {
+        Desk desk;
+        auto& form = desk.runtime->show<Form1>();
+        desk.platform.clock = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59));
+        const auto notifications = [&form] {
+            QStringList said;
+            for (QWidget* child : form.findChildren<QWidget*>()) {
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(child);
+                if (face && face->role() == QAccessible::Notification && child->isVisible())
+                    said.append(face->text(QAccessible::Name));
+            }
+            return said;
+        };
+        form.Timer1_Timer();
+        QCOMPARE(notifications(), QStringList());
+        form.Command3_Click();
+        QCOMPARE(notifications(), QStringList{QStringLiteral("Date: 31/12/2026")});
+        form.Command3_Click();
+        QCOMPARE(notifications(), QStringList{QStringLiteral("Time: 23:59:59")});
     }
 
     void enterClicksTheFocusedButton_data()
@@ -189,8 +241,10 @@ private slots:
         QFETCH(int, popups);
         Desk desk;
         auto& form = desk.runtime->show<Form1>();
-        desk.platform.onPopup = [&form](QMenu& menu) {
+        QAction* highlighted = nullptr;
+        desk.platform.onPopup = [&](QMenu& menu) {
             QCOMPARE(&menu, form.mnuPopUp);
+            highlighted = menu.activeAction();
             form.mnuTesvorItem->trigger();
         };
         if (keys == QLatin1String("Menu")) {
@@ -201,8 +255,29 @@ private slots:
         }
         QCOMPARE(desk.platform.popups, popups);
         QCOMPARE(desk.runtime->isLoaded(QLatin1String(Form2::windowName)), popups == 1);
-        if (popups == 1)
+        if (popups == 1) {
             QCOMPARE(desk.platform.popupPosition, form.Label1->mapToGlobal(form.Label1->rect().bottomLeft()));
+            // Highlighted, so that a screen reader says it.
+            QCOMPARE(highlighted, form.mnuTesvorItem);
+        }
+    }
+
+    // While open, the menu is among the application's children, where it
+    // says its parent is, so that a screen reader can place its items.
+    void openMenuIsAChildOfTheApplication()
+    {
+        Desk desk;
+        auto& form = desk.runtime->show<Form1>();
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        const int closed = application->childCount();
+        form.mnuPopUp->popup(form.Label1->mapToGlobal(QPoint()));
+        QCOMPARE(application->childCount(), closed + 1);
+        QAccessibleInterface* menu = application->child(closed);
+        QCOMPARE(menu->object(), form.mnuPopUp);
+        QCOMPARE(menu->parent()->object(), qApp);
+        QCOMPARE(application->indexOfChild(menu), closed);
+        form.mnuPopUp->close();
+        QCOMPARE(application->childCount(), closed);
     }
 
     void rightClickStillOpensTheMenuAtThePointerOnly()

@@ -114,6 +114,45 @@ void insertTyped(QLineEdit& box, const QString& typed)
         box.insert(c);
 }
 
+void checkFitsAsLargeAsItMay(QLabel& display, const TimeTexts& texts, const QFont& font,
+                             const QStringList& shown, DisplayFont::Content content)
+{
+    display.setFont(font);
+    const QRect inside = display.contentsRect();
+    const QRect clear = inside.adjusted(1, 1, -1, -1);
+    for (const QString& text : shown) {
+        const QRect lit = litArea(display, text);
+        QVERIFY2(!lit.isEmpty() && clear.contains(lit),
+                 qPrintable(QStringLiteral("%1 at %2 pt lights %3,%4 to %5,%6 of %7,%8 to %9,%10")
+                                .arg(text)
+                                .arg(font.pointSizeF())
+                                .arg(lit.left())
+                                .arg(lit.top())
+                                .arg(lit.right())
+                                .arg(lit.bottom())
+                                .arg(clear.left())
+                                .arg(clear.top())
+                                .arg(clear.right())
+                                .arg(clear.bottom())));
+    }
+    const qreal design = 13.5;
+    QVERIFY(font.pointSizeF() <= design);
+    if (font.pointSizeF() < design) {
+        // Shrunk no further than needed: one point more would cut a text.
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() + 1);
+        const QStringList widest = DisplayFont::widestTexts(texts, larger, content);
+        const auto cut = std::find_if(widest.begin(), widest.end(), [&](const QString& text) {
+            return !DisplayFont::fitsInside(larger, inside.size(), text);
+        });
+        QVERIFY(cut != widest.end());
+        qInfo("%s needs %g pt for its %s, %g pt below the design's %g pt (cut at %g pt: %s)",
+              qPrintable(texts.localeName()), font.pointSizeF(),
+              content == DisplayFont::Content::TimeOfDay ? "times" : "dates", design - font.pointSizeF(),
+              design, larger.pointSizeF(), qPrintable(*cut));
+    }
+}
+
 } // namespace
 
 class TestLocales : public QObject {
@@ -182,59 +221,36 @@ private slots:
             QTest::newRow(qPrintable(rowName(locale, index++))) << locale;
     }
 
+    // Each mode's texts in the largest font, up to the design's, that keeps
+    // what the display draws a pixel clear of its frame.
     void displayFitsItsTexts()
     {
         QFETCH(QLocale, locale);
         Desk desk(Desk::designColors, locale);
         auto& form = desk.runtime->load<Form1>();
-        form.Timer1_Timer();
         const TimeTexts& texts = desk.runtime->timeTexts();
-        const QFont font = form.Label1->font();
         const QRect inside = form.Label1->contentsRect();
         QCOMPARE(inside.size(), QSize(143, 23));
 
-        QStringList shown;
+        QStringList times;
         for (const QTime time : handfulOfTimes)
-            shown.append(texts.timeOfDay(time));
+            times.append(texts.timeOfDay(time));
+        QStringList dates;
         for (int month = 1; month <= 12; ++month)
-            shown.append(texts.shortDate(QDate(2026, month, 28)));
-        const QString missing = undrawable(shown.join(QString()), font);
+            dates.append(texts.shortDate(QDate(2026, month, 28)));
+        form.Timer1_Timer();
+        const QFont timeFont = form.Label1->font();
+        form.Command3_Click();
+        const QFont dateFont = form.Label1->font();
+        const QString missing =
+            undrawable(times.join(QString()), timeFont) + undrawable(dates.join(QString()), dateFont);
         if (!missing.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no font draws all of %1: %2").arg(shown.join(u' '), missing)));
-
-        // What the display really draws keeps a pixel clear of its frame.
-        const QRect clear = inside.adjusted(1, 1, -1, -1);
-        for (const QString& text : shown) {
-            const QRect lit = litArea(*form.Label1, text);
-            QVERIFY2(!lit.isEmpty() && clear.contains(lit),
-                     qPrintable(QStringLiteral("%1 at %2 pt lights %3,%4 to %5,%6 of %7,%8 to %9,%10")
-                                    .arg(text)
-                                    .arg(font.pointSizeF())
-                                    .arg(lit.left())
-                                    .arg(lit.top())
-                                    .arg(lit.right())
-                                    .arg(lit.bottom())
-                                    .arg(clear.left())
-                                    .arg(clear.top())
-                                    .arg(clear.right())
-                                    .arg(clear.bottom())));
-        }
-
-        const qreal design = 13.5;
-        QVERIFY(font.pointSizeF() <= design);
-        if (font.pointSizeF() < design) {
-            // Shrunk no further than needed: one point more would cut a text.
-            QFont larger = font;
-            larger.setPointSizeF(font.pointSizeF() + 1);
-            const QStringList widest = DisplayFont::widestTexts(texts, larger);
-            const auto cut = std::find_if(widest.begin(), widest.end(), [&](const QString& text) {
-                return !DisplayFont::fitsInside(larger, inside.size(), text);
-            });
-            QVERIFY(cut != widest.end());
-            qInfo("%s needs %g pt, %g pt below the design's %g pt (cut at %g pt: %s)",
-                  qPrintable(locale.name()), font.pointSizeF(), design - font.pointSizeF(), design,
-                  larger.pointSizeF(), qPrintable(*cut));
-        }
+            QSKIP(qPrintable(QStringLiteral("no font draws all of %1 %2: %3")
+                                 .arg(times.join(u' '), dates.join(u' '), missing)));
+        checkFitsAsLargeAsItMay(*form.Label1, texts, timeFont, times, DisplayFont::Content::TimeOfDay);
+        if (QTest::currentTestFailed())
+            return;
+        checkFitsAsLargeAsItMay(*form.Label1, texts, dateFont, dates, DisplayFont::Content::Date);
     }
 
     void alarmInNativeDigitsFires_data()

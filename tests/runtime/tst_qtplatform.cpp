@@ -1,5 +1,6 @@
 #include "runtime/qtplatform.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -155,6 +156,42 @@ private slots:
         QCOMPARE(closedByTheFirstKeys, closedAtOnce);
         if (!closedAtOnce)
             QVERIFY(shown.elapsed() >= 1000);
+    }
+
+    // A screen reader finds a name on everything it lands on in a box.
+    void everyObjectOfABoxHasAName_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<BoxIcon>("icon");
+        QTest::newRow("message") << "Stand up" << BoxIcon::None;
+        QTest::newRow("empty message") << QString() << BoxIcon::None;
+        QTest::newRow("error") << "Cannot read /x/pref.ini: the file is empty." << BoxIcon::Critical;
+        QTest::newRow("long message") << numberedLines(300, QStringLiteral("line")) << BoxIcon::None;
+        QTest::newRow("long error") << numberedLines(300, QStringLiteral("line")) << BoxIcon::Critical;
+    }
+
+    void everyObjectOfABoxHasAName()
+    {
+        QFETCH(QString, prompt);
+        QFETCH(BoxIcon, icon);
+        QtPlatform platform;
+        QStringList unnamed;
+        whenModal([&](QWidget& box) {
+            QList<QAccessibleInterface*> todo{QAccessible::queryAccessibleInterface(&box)};
+            while (!todo.isEmpty()) {
+                QAccessibleInterface* face = todo.takeFirst();
+                for (int i = 0; i < face->childCount(); ++i)
+                    todo.append(face->child(i));
+                const bool shown = !face->state().invisible;
+                // A viewport is a plain part of its control and has nothing to say.
+                if (shown && face->role() != QAccessible::Client
+                    && face->text(QAccessible::Name).trimmed().isEmpty())
+                    unnamed.append(QString::fromLatin1(face->object()->metaObject()->className()) + u' '
+                                   + face->object()->objectName());
+            }
+        });
+        platform.messageBox(prompt, QStringLiteral("Reminder !!"), icon, BoxArrival::Asked);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
     }
 
     void messageBoxShowsThePromptAsPlainTextInFront()
