@@ -4,6 +4,7 @@
 #include "desktop/sessionbus.h"
 #include "desktop/singleinstance.h"
 #include "desktop/userfolders.h"
+#include "desktop/waylandfixedsize.h"
 #include "reminder/form2.h"
 #include "runtime/qtplatform.h"
 #include "runtime/runtime.h"
@@ -101,6 +102,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tesvorclock"));
     // The program lives while any window is loaded, hidden ones included.
     QApplication::setQuitOnLastWindowClosed(false);
+    WaylandFixedSize::keepWindowsAsTheyAre(app);
 
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
                             DisplayPlatform::displayName(session, QGuiApplication::platformName()));

@@ -6,7 +6,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # What building and running the clock needs; libcanberra with its
 # PulseAudio backend and the freedesktop sound theme make the beep heard.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libxcb1-dev libcanberra-dev libcanberra-pulse
-    sound-theme-freedesktop fonts-dejavu-core fonts-liberation2 help2man)
+    sound-theme-freedesktop fonts-dejavu-core fonts-liberation2 help2man
+    qt6-base-private-dev libwayland-dev wayland-protocols)
 # What scripts/package builds the Debian package with, besides the fonts
 # that the unit tests draw with.
 PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev lintian fonts-noto-cjk fonts-noto-core fonts-thai-tlwg)

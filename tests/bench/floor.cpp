@@ -1,5 +1,6 @@
 // The toolkit's floor for scripts/bench: the least a Qt clock can be, one
-// label rewritten by a one-second timer.
+// label that shows the time in the display's font from the start and is
+// rewritten by a one-second timer.
 
 #include <QApplication>
 #include <QLabel>
@@ -12,9 +13,14 @@ int main(int argc, char* argv[])
     QLabel label;
     label.setWindowTitle(QStringLiteral("Floor"));
     label.resize(161, 62);
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPointSizeF(13.5);
+    font.setBold(true);
+    label.setFont(font);
+    const auto showTime = [&label] { label.setText(QTime::currentTime().toString()); };
+    showTime();
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, &label,
-                     [&label] { label.setText(QTime::currentTime().toString()); });
+    QObject::connect(&timer, &QTimer::timeout, &label, showTime);
     timer.start(1000);
     label.show();
     return QApplication::exec();
