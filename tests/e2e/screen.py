@@ -59,6 +59,8 @@ class Picture:
                 for key, n in sorted(counts.items(), key=lambda item: -item[1])]
 
     def describe(self):
+        if self.width == self.height == 1:
+            return "the pixel is " + self.color_at(0, 0)
         shown = ", ".join("{} x{}".format(color, n) for color, n in self.colors()[:6])
         return "{} x {} pixels: {}".format(self.width, self.height, shown)
 
@@ -169,7 +171,7 @@ def wait(conn, window, seconds, arguments):
                                      for condition in conditions) if why]
             if not unmet:
                 return 0
-            seen = "{}; {}".format(picture.describe(), "; ".join(unmet))
+            seen = "{}; {}".format(picture.describe(), ", ".join(unmet))
         if now >= deadline:
             print("last seen: " + seen)
             return 1
