@@ -148,9 +148,19 @@ start_clock() {
     PID=$!
 }
 
+# The pointer in a corner of the screen, where no window of the program
+# opens: resting over the display it would bring up a tooltip in front of
+# the clock window's buttons.
+pointer_aside() {
+    local width height
+    read -r width height <<<"$(xwininfo -root | awk '/Width/{w=$NF} /Height/{h=$NF} END{print w, h}')"
+    await "the pointer in a corner of the screen" pointer_on root $((width - 10)) $((height - 10))
+}
+
 # open_clock PREFERENCES: starts the program and waits for its clock window,
 # mapped and painted.
 open_clock() {
+    pointer_aside
     start_clock "$1"
     if ! wait_for "$BOUND" has_window TesvorClock; then
         fail "the clock window never came within $BOUND s; last seen: $SEEN; the program said: $(cat "$DIR/stderr")"
@@ -267,10 +277,15 @@ menu_open() {
     return 1
 }
 
-# pointer_on WINDOW X Y: moves the pointer to X,Y of the window; whether it
-# is there, over the window and not over another one in front of it.
+# pointer_on WINDOW X Y: moves the pointer to X,Y of the window, or of the
+# screen for root; whether it is there, over the window and not over
+# another one in front of it.
 pointer_on() {
-    xdotool mousemove --window "$1" "$2" "$3" && "$SCREEN" pointer-at "$1" "$2" "$3"
+    if [ "$1" = root ]; then
+        xdotool mousemove "$2" "$3"
+    else
+        xdotool mousemove --window "$1" "$2" "$3"
+    fi && "$SCREEN" pointer-at "$1" "$2" "$3"
 }
 
 # click WINDOW X Y [BUTTON]: a click at X,Y of the window, once the pointer

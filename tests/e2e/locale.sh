@@ -48,6 +48,7 @@ display_shows_text() {
 # regional settings; the machine need not have that locale generated, and
 # the tools that drive the program keep their own.
 open_clock_in() {
+    pointer_aside
     { export LC_ALL=$1; } 2>/dev/null
     start_clock "$2"
     { unset LC_ALL; } 2>/dev/null

@@ -82,15 +82,16 @@ lightened() {
 
 not_lightened() { ! lightened "$1" >/dev/null || { echo "the ${NAMES[$1]} face is $(pixel "$CLOCK" $(face_points "$1" | head -1))"; return 1; }; }
 
-# point_at BUTTON: the pointer over the middle of the button, or over the
-# display for none.
+# point_at BUTTON: the pointer over the middle of the button, or, for none,
+# aside in a corner of the screen.
 point_at() {
-    local left top width height x=80 y=20 name="the display"
-    if [ -n "$1" ]; then
-        read -r left top width height _ <<<"${BUTTONS[$1]}"
-        x=$((left + width / 2)) y=$((top + height / 2)) name=${NAMES[$1]}
+    local left top width height
+    if [ -z "$1" ]; then
+        pointer_aside
+        return
     fi
-    await "the pointer over $name" pointer_on "$CLOCK" $x $y
+    read -r left top width height _ <<<"${BUTTONS[$1]}"
+    await "the pointer over ${NAMES[$1]}" pointer_on "$CLOCK" $((left + width / 2)) $((top + height / 2))
 }
 
 case_button_faces() {
