@@ -20,6 +20,7 @@ FAILURES=0
 CASE=""
 PID=""
 SCREEN="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/screen.py"
+KEYMAP="$(dirname "$SCREEN")/keymap.py"
 # Far longer than any state takes to come, even while other work keeps the
 # machine busy.
 BOUND=30
@@ -264,6 +265,13 @@ wait_display_changed() { await_screen "$3" "$1" --region $DISPLAY_AREA --differs
 screenshot() {
     [ -n "${SHOTS:-}" ] || return 0
     "$SCREEN" save root "$WORK/screen.ppm" && convert "$WORK/screen.ppm" "$SHOTS/$1.png"
+}
+
+# keys_for CHARACTERS: a key of its own for each character that the
+# keyboard map lacks, before xdotool types them (see keymap.py).
+keys_for() {
+    local seen
+    seen=$("$KEYMAP" "$1" 2>&1) || fail "no keys for '$1': $seen"
 }
 
 # Whether one of the program's popup menus is open: the window manager

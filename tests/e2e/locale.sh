@@ -86,6 +86,7 @@ case_reminder_in_arabic_digits() {
     open_from_menu e " Tesvor" 1 || { stop_clock; return; }
     local form
     form=$(window " Tesvor")
+    LC_ALL=C.UTF-8 keys_for "$(echo 0123456789: | arabic_digits)"
     focus_window " Tesvor" || { stop_clock; return; }
     # Armed for the current minute, never in its last seconds. The hour
     # without its leading zero, which the window adds in Arabic digits.
