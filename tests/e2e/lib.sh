@@ -104,12 +104,17 @@ has_focus() {
     return 1
 }
 
+# The clock window's display, frame included, which repaints every second.
+DISPLAY_WIDGET="9 9 143 23"
+
 # wait_painted WINDOW WHAT: the program paints the window in answer to an
 # Expose, after handling what it was sent before; that paint shows the
-# window drawn and the program caught up.
+# window drawn and the program caught up. The display's paints of each
+# second do not count.
 wait_painted() {
-    local seen
-    seen=$("$SCREEN" painted "$1" "$BOUND" 2>&1) && return 0
+    local seen ignore=()
+    [ "$1" = "${CLOCK:-}" ] && ignore=(--ignore $DISPLAY_WIDGET)
+    seen=$("$SCREEN" painted "$1" "$BOUND" "${ignore[@]}" 2>&1) && return 0
     fail "$2 never came within $BOUND s; last seen: $seen"
     return 1
 }

@@ -12,10 +12,11 @@ usage:
   screen.py pointer-at WINDOW X Y
       whether the pointer is at X,Y of the window, over the window itself
       and not over another one in front of it
-  screen.py painted WINDOW SECONDS
+  screen.py painted WINDOW SECONDS [--ignore X Y W H]
       asks the window to show itself again, as the X server does when it is
       uncovered, and waits until the program has painted it: the X DAMAGE
-      extension reports that paint
+      extension reports that paint. Paints that lie wholly inside the
+      rectangle after --ignore, a part that repaints by itself, do not count
   screen.py wait WINDOW SECONDS [--region X Y W H] CONDITION...
       reads the window (or the rectangle) until every condition holds:
         --color #RRGGBB    every pixel has the colour
@@ -194,7 +195,13 @@ def unmet_condition(picture, condition, steady_for):
     return "unknown condition"
 
 
-def painted(conn, window, seconds):
+def inside(area, rectangle):
+    x, y, width, height = rectangle
+    return (area.x >= x and area.y >= y and area.x + area.width <= x + width
+            and area.y + area.height <= y + height)
+
+
+def painted(conn, window, seconds, ignore=None):
     """Waits until the program paints the window again after an Expose.
 
     A program paints in answer to the Expose after the events it got before
@@ -212,27 +219,33 @@ def painted(conn, window, seconds):
     if attributes.map_state != X.IsViewable:
         print("window 0x{:x} is not viewable".format(window.id))
         return 1
-    handle = window.damage_create(damage.DamageReportNonEmpty)
+    # Each paint reported with its rectangle.
+    handle = window.damage_create(damage.DamageReportRawRectangles)
     conn.sync()
     # What it showed before this watch began does not count.
     while conn.pending_events():
         conn.next_event()
-    conn.damage_subtract(handle, X.NONE, X.NONE)
     # With an empty event mask the event goes to the program that made the window.
     window.send_event(event.Expose(window=window, x=0, y=0, width=geometry.width,
                                    height=geometry.height, count=0), event_mask=0)
     conn.flush()
     deadline = time.monotonic() + seconds
+    ignored = 0
     while True:
         while conn.pending_events():
             notice = conn.next_event()
-            if getattr(notice, "damage", None) == handle:
-                return 0
+            if getattr(notice, "damage", None) != handle:
+                continue
+            if ignore and inside(notice.area, ignore):
+                ignored += 1
+                continue
+            return 0
         left = deadline - time.monotonic()
         if left <= 0:
             state = window.get_attributes().map_state
-            print("no paint; the window is {}".format(
-                {X.IsViewable: "viewable", X.IsUnviewable: "unviewable", X.IsUnmapped: "unmapped"}[state]))
+            print("no paint but {} inside {}; the window is {}".format(
+                ignored, ignore, {X.IsViewable: "viewable", X.IsUnviewable: "unviewable",
+                                  X.IsUnmapped: "unmapped"}[state]))
             return 1
         select.select([conn], [], [], left)
 
@@ -258,7 +271,10 @@ def main():
             x, y = (int(value) for value in arguments)
             return pointer_at(conn, window, x, y)
         if command == "painted":
-            return painted(conn, window, float(arguments[0]))
+            ignore = None
+            if arguments[1:2] == ["--ignore"]:
+                ignore = tuple(int(value) for value in arguments[2:6])
+            return painted(conn, window, float(arguments[0]), ignore)
         if command == "wait":
             return wait(conn, window, float(arguments[0]), arguments[1:])
     except Unreadable as fault:
