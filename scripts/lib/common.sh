@@ -13,7 +13,7 @@ BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libxcb1-dev libcanberra-d
 PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev lintian fonts-noto-cjk fonts-noto-core fonts-thai-tlwg)
 # A real X server, a window manager and the tools that drive the program
 # from outside; clang for the sanitizers' runtime and the fuzzer.
-TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl x11-utils imagemagick clang libclang-rt-14-dev)
+TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3-xlib clang libclang-rt-14-dev)
 # The real desktop components the end-to-end tests start privately: fonts
 # of the scripts that locales write their times in, the accessibility bus,
 # a sound server, a Wayland compositor with XWayland, a second window

@@ -33,9 +33,11 @@ registry_answers() {
 # Asking for them starts the accessibility bus and its registry; without
 # them the check could not see anything, so the test ends here.
 start_accessibility_bus() {
-    wait_for 15 a11y_bus_address || { echo "FAIL  the accessibility bus did not start (at-spi2-core)"; exit 1; }
+    wait_for "$BOUND" a11y_bus_address \
+        || { echo "FAIL  the accessibility bus did not start within $BOUND s (at-spi2-core): $SEEN"; exit 1; }
     A11Y=$(a11y_bus_address | tr -d ' ')
-    wait_for 15 registry_answers || { echo "FAIL  the AT-SPI registry did not start on $A11Y"; exit 1; }
+    wait_for "$BOUND" registry_answers \
+        || { echo "FAIL  the AT-SPI registry did not start on $A11Y within $BOUND s: $SEEN"; exit 1; }
 }
 
 case_every_window_speaks() {

@@ -30,13 +30,17 @@ def state_names(accessible):
 
 
 def find_application(name, deadline):
-    while time.monotonic() < deadline:
+    """The application, or None and the names of those that are there."""
+    while True:
         desktop = pyatspi.Registry.getDesktop(0)
+        names = []
         for application in desktop:
             if application is not None and application.name == name:
-                return application
+                return application, names
+            names.append(application.name if application is not None else None)
+        if time.monotonic() >= deadline:
+            return None, names
         time.sleep(0.2)
-    return None
 
 
 def find_windows(application, titles, deadline):
@@ -67,17 +71,21 @@ def walk(accessible, depth, faults):
 
 def main():
     application_name, titles = sys.argv[1], sys.argv[2:]
-    deadline = time.monotonic() + 30
-    application = find_application(application_name, deadline)
+    # Far longer than the bus takes, even on a busy machine.
+    bound = 30
+    deadline = time.monotonic() + bound
+    application, present = find_application(application_name, deadline)
     if application is None:
-        print("FAIL  no application '{}' on the accessibility bus".format(application_name))
+        print("FAIL  the application '{}' never came on the accessibility bus within {} s; "
+              "last seen: {}".format(application_name, bound, present))
         return 1
     windows = find_windows(application, titles, deadline)
     faults = []
     for title in titles:
         window = windows.get(title)
         if window is None:
-            faults.append('no window "{}"; the program shows {}'.format(title, sorted(windows)))
+            faults.append('the window "{}" never came within {} s; last seen: {}'.format(
+                title, bound, sorted(windows)))
             continue
         if window.getRole() not in WINDOW_ROLES:
             faults.append('window "{}" is a {}, no frame or dialog'.format(title, window.getRoleName()))

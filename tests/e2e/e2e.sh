@@ -8,11 +8,9 @@ source "$(dirname "$0")/lib.sh"
 case_start_up() {
     CASE=start-up
     open_clock '65280,16711680\r\n' || return
-    read -r x y w h <<<"$(client_geometry "$CLOCK")"
-    [ "$w x $h" = "161 x 62" ] || fail "client area $w x $h"
-    sleep 1.5
-    [ "$(pixel "$CLOCK" 12 12)" = "#00FF00" ] || fail "display background $(pixel "$CLOCK" 12 12)"
-    display_has_color "$CLOCK" '#0000FF' || fail "no blue digits"
+    await "a client area of 161 x 62" at_geometry TesvorClock "- - 161 62"
+    wait_pixel "$CLOCK" 12 12 '#00FF00' "a green display background"
+    wait_display_color "$CLOCK" '#0000FF' "blue digits"
     stop_clock
 }
 
@@ -20,12 +18,12 @@ case_bad_preferences() {
     local name=$1 content=$2 reason=$3
     CASE=$name
     start_clock "$content"
-    wait_for 30 has_window "TesvorClock error" || { fail "no error box"; stop_clock; return; }
-    has_window TesvorClock && fail "the clock window was shown"
+    await "an error box" has_window "TesvorClock error" || { stop_clock; return; }
+    has_window TesvorClock >/dev/null && fail "the clock window was shown"
     grep -q "$DIR/pref.ini" "$DIR/stderr" || fail "the message does not name the file: $(cat "$DIR/stderr")"
     grep -q "$reason" "$DIR/stderr" || fail "the message does not say '$reason'"
-    xdotool windowactivate --sync "$(window "TesvorClock error")" key Return
-    wait_for_exit 10
+    focus_window "TesvorClock error" && xdotool key Return
+    wait_for_exit
     [ "$EXIT_STATUS" != running ] && [ "$EXIT_STATUS" -ne 0 ] || fail "exit status $EXIT_STATUS"
     stop_clock
 }
@@ -41,8 +39,7 @@ case_menu_and_single_windows() {
     for title in " Help " " About TesvorClock ..." " Tesvor"; do
         [ "$(window_count "$title")" -eq 1 ] || fail "$(window_count "$title") windows titled '$title'"
     done
-    read -r x y w h <<<"$(client_geometry "$(window " About TesvorClock ...")")"
-    [ "$x $y $w $h" = "156 129 181 65" ] || fail "About window at $x $y, $w x $h"
+    await "the About window at 156,129, 181 x 65" at_geometry " About TesvorClock ..." "156 129 181 65"
     in_taskbar " Help " || fail "the Help window is kept out of the taskbar"
     in_taskbar TesvorClock || fail "the clock window is kept out of the taskbar"
     in_taskbar " About TesvorClock ..." && fail "the About window is in the taskbar"
@@ -50,22 +47,22 @@ case_menu_and_single_windows() {
     for title in TesvorClock " Help " " About TesvorClock ..." " Tesvor"; do
         offers_no_minimise_or_resize "$title" || fail "'$title' can be minimised or resized"
     done
-    read -r x y w h <<<"$(client_geometry "$(window " Help ")")"
-    [ "$w x $h" = "327 x 207" ] || fail "Help window $w x $h"
-    read -r x y w h <<<"$(client_geometry "$(window " Tesvor")")"
-    [ "$w x $h" = "297 x 171" ] || fail "reminder window $w x $h"
+    await "a Help window of 327 x 207" at_geometry " Help " "- - 327 207"
+    await "a reminder window of 297 x 171" at_geometry " Tesvor" "- - 297 171"
 
     # Closed and chosen again, the About window opens at its place again.
     wmctrl -c " About TesvorClock ..." -F
-    wait_for 5 no_window " About TesvorClock ..." || fail "About window did not close"
+    await "the About window closed" no_window " About TesvorClock ..."
     open_from_menu a " About TesvorClock ..." "after closing it"
-    read -r x y w h <<<"$(client_geometry "$(window " About TesvorClock ...")")"
-    [ "$x $y" = "156 129" ] || fail "reopened About window at $x $y"
+    await "the reopened About window at 156,129" at_geometry " About TesvorClock ..." "156 129 181 65"
 
-    # Left clicks on the display open nothing.
-    xdotool mousemove --window "$CLOCK" 80 20 click 1
-    sleep 0.5
-    menu_open && fail "a left click opened a menu"
+    # Left clicks on the display open nothing. The program has handled the
+    # click once it paints what an Expose sent after the click asks for; a
+    # menu it opened would be mapped by then.
+    focus_window TesvorClock
+    click "$CLOCK" 80 20 1
+    wait_painted "$CLOCK" "a paint of the clock window after the left click"
+    menu_open >/dev/null && fail "a left click opened a menu"
     stop_clock
 }
 
@@ -83,36 +80,36 @@ offers_no_minimise_or_resize() {
     return 0
 }
 
+# The date holds still: a display that stays the same over 2.5 s, and so
+# over two turns of the second, no longer shows the time.
+STILL=2.5
+
 case_mode_button() {
     CASE=mode-button
     open_clock '4210752,255\r\n' || return
-    sleep 1.2
-    xdotool mousemove --window "$CLOCK" 80 48 click 1
-    sleep 0.3
-    display_snapshot "$CLOCK" "$WORK/date1.png"
-    sleep 1.5
-    display_snapshot "$CLOCK" "$WORK/date2.png"
-    cmp -s "$WORK/date1.png" "$WORK/date2.png" || fail "the display changed in date mode"
-    xdotool mousemove --window "$CLOCK" 80 48 click 1
-    sleep 0.3
-    display_snapshot "$CLOCK" "$WORK/time1.png"
-    cmp -s "$WORK/date1.png" "$WORK/time1.png" && fail "the mode button did not switch back to the time"
-    sleep 1.5
-    display_snapshot "$CLOCK" "$WORK/time2.png"
-    cmp -s "$WORK/time1.png" "$WORK/time2.png" && fail "the time stood still"
+    display_snapshot "$CLOCK" "$WORK/time.ppm"
+    wait_display_changed "$CLOCK" "$WORK/time.ppm" "the time ticking" || { stop_clock; return; }
+    display_snapshot "$CLOCK" "$WORK/time.ppm"
+    click "$CLOCK" 80 48 || { stop_clock; return; }
+    wait_painted "$CLOCK" "a paint of the clock window after the mode button"
+    await_screen "the date, holding still for $STILL s" "$CLOCK" --region $DISPLAY_AREA \
+        --differs "$WORK/time.ppm" --steady $STILL || { stop_clock; return; }
+    display_snapshot "$CLOCK" "$WORK/date.ppm"
+    click "$CLOCK" 80 48 || { stop_clock; return; }
+    wait_display_changed "$CLOCK" "$WORK/date.ppm" "the time again after the mode button"
+    display_snapshot "$CLOCK" "$WORK/time.ppm"
+    wait_display_changed "$CLOCK" "$WORK/time.ppm" "the time ticking again"
     stop_clock
 }
 
 # choose_color BUTTON_X ANSWER: opens a colour dialog and answers it with
 # the function named.
 choose_color() {
-    xdotool mousemove --window "$1" "$2" 48 click 1
-    wait_for 10 has_window "Select Color" || { fail "no colour dialog"; return 1; }
-    xdotool windowactivate --sync "$(window "Select Color")"
-    sleep 0.3
+    click "$1" "$2" 48 || return 1
+    await "a colour dialog" has_window "Select Color" || return 1
+    focus_window "Select Color" || return 1
     "$3"
-    wait_for 5 no_window "Select Color" || fail "the colour dialog stayed open"
-    sleep 0.5
+    await "the colour dialog closed" no_window "Select Color"
 }
 
 type_green() {
@@ -128,43 +125,42 @@ case_color_commands() {
     CASE=colour-commands
     open_clock '4210752,255,old\r\n' || return
     choose_color "$CLOCK" 130 type_green
-    [ "$(od -An -c "$DIR/pref.ini" | tr -s ' ')" = "$(printf '4210752,65280\r\n' | od -An -c | tr -s ' ')" ] \
-        || fail "after Digits: $(od -c "$DIR/pref.ini")"
+    await "pref.ini saved after Digits" file_holds "$DIR/pref.ini" '4210752,65280\r\n'
+    wait_display_color "$CLOCK" '#00FF00' "green digits"
     printf '4210752,65280,extra\r\n' > "$DIR/pref.ini"
     choose_color "$CLOCK" 20 press_escape
-    [ "$(cat "$DIR/pref.ini")" = "$(printf '4210752,65280\r\n')" ] || fail "after a cancelled Font: $(od -c "$DIR/pref.ini")"
+    await "pref.ini saved after a cancelled Font" file_holds "$DIR/pref.ini" '4210752,65280\r\n'
+    wait_painted "$CLOCK" "a paint of the clock window after a cancelled Font"
     [ "$(pixel "$CLOCK" 12 12)" = "#404040" ] || fail "cancel changed the background to $(pixel "$CLOCK" 12 12)"
     stop_clock
 
     CASE=colour-restart
     open_clock "file:$WORK/colour-commands/pref.ini" || return
-    sleep 1.5
-    display_has_color "$CLOCK" '#00FF00' || fail "no green digits after a restart"
+    wait_display_color "$CLOCK" '#00FF00' "green digits after a restart"
     stop_clock
 }
 
 case_reminder_after_the_clock_closed() {
     CASE=reminder
-    # Arm for the current minute, never in its last seconds.
-    while [ "$(date +%S)" -ge 50 ]; do sleep 1; done
     open_clock '4210752,255\r\n' || return
     local form
-    menu_command "$CLOCK" e
-    wait_for 5 has_window " Tesvor" || { fail "no reminder window"; stop_clock; return; }
+    open_from_menu e " Tesvor" 1 || { stop_clock; return; }
     form=$(window " Tesvor")
-    xdotool windowactivate --sync "$form"
+    focus_window " Tesvor" || { stop_clock; return; }
+    # Armed for the current minute, never in its last seconds.
+    wait_early_in_minute
     xdotool type --delay 50 "$(date +%-H:%M)"
     xdotool key Tab type "Line one"
     xdotool key Return type "Line <b>two</b>"
-    xdotool mousemove --window "$form" 68 148 click 1
-    wait_for 5 no_window " Tesvor" || fail "go did not hide the window"
+    click "$form" 68 148
+    await "the reminder window hidden by go" no_window " Tesvor"
     wmctrl -c TesvorClock -F
-    wait_for 5 no_window TesvorClock || fail "the clock window did not close"
-    wait_for 70 has_window "Reminder !!" || { fail "no reminder box"; stop_clock; return; }
+    await "the clock window closed" no_window TesvorClock
+    await -t $REMINDER_BOUND "the reminder box" has_window "Reminder !!" || { stop_clock; return; }
     kill -0 "$PID" 2>/dev/null || fail "the program ended before the box was dismissed"
-    is_active "Reminder !!" || fail "the reminder box is not the active window"
-    xdotool windowactivate --sync "$(window "Reminder !!")" key Return
-    wait_for_exit 10
+    await "the reminder box active" is_active "Reminder !!"
+    focus_window "Reminder !!" && xdotool key Return
+    wait_for_exit
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the box"
     stop_clock
 }
@@ -177,16 +173,14 @@ case_save_into_a_read_only_folder() {
     fi
     RUN_AS=nobody open_clock '4210752,255\r\n' || return
     choose_color "$CLOCK" 130 type_green
-    wait_for 10 has_window "TesvorClock error" || { fail "no error box"; stop_clock; return; }
+    await "an error box" has_window "TesvorClock error" || { stop_clock; return; }
     grep -q "Cannot save the preferences file $DIR/pref.ini" "$DIR/stderr" || fail "message: $(cat "$DIR/stderr")"
-    xdotool windowactivate --sync "$(window "TesvorClock error")" key Return
-    wait_for 5 no_window "TesvorClock error" || fail "the error box stayed"
-    has_window TesvorClock || fail "the clock window is gone"
-    display_snapshot "$CLOCK" "$WORK/ticking1.png"
-    sleep 1.5
-    display_snapshot "$CLOCK" "$WORK/ticking2.png"
-    cmp -s "$WORK/ticking1.png" "$WORK/ticking2.png" && fail "the clock stopped ticking"
-    [ "$(cat "$DIR/pref.ini")" = "$(printf '4210752,255\r\n')" ] || fail "pref.ini changed: $(od -c "$DIR/pref.ini")"
+    focus_window "TesvorClock error" && xdotool key Return
+    await "the error box dismissed" no_window "TesvorClock error"
+    has_window TesvorClock >/dev/null || fail "the clock window is gone"
+    display_snapshot "$CLOCK" "$WORK/ticking.ppm"
+    wait_display_changed "$CLOCK" "$WORK/ticking.ppm" "the clock ticking on"
+    file_holds "$DIR/pref.ini" '4210752,255\r\n' >/dev/null || fail "pref.ini changed: $(od -c "$DIR/pref.ini")"
     stop_clock
 }
 

@@ -110,7 +110,7 @@ case_install() {
 case_start_from_menu() {
     CASE=start-from-menu
     (cd / && gio launch "$ENTRY") || fail "gio launch failed"
-    wait_for 30 has_window TesvorClock || { fail "no clock window"; return; }
+    await "the clock window" has_window TesvorClock || return
     PID=$(installed_clock_pid)
     [ -n "$PID" ] || fail "the clock window is not the installed program's"
     local class

@@ -5,28 +5,32 @@
 # usage: keyboard.sh PATH/TO/tesvorclock
 source "$(dirname "$0")/lib.sh"
 
-is_minimised() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+is_minimised() {
+    local state
+    state=$(xprop -id "$1" _NET_WM_STATE)
+    grep -q _NET_WM_STATE_HIDDEN <<<"$state" || { echo "$state"; return 1; }
+}
 
 # menu_by_keys KEYS ITEM_KEY TITLE: opens the clock's menu from the keyboard
 # and chooses an item; its window must come up active.
 menu_by_keys() {
-    xdotool windowactivate --sync "$CLOCK"
-    wait_for 5 is_active TesvorClock || fail "the clock window is not active"
+    focus_window TesvorClock || return 1
     xdotool key "$1"
-    wait_for 5 menu_open || { fail "no menu after $1"; return 1; }
+    await "a menu after $1" menu_open || return 1
     xdotool key "$2"
-    wait_for 5 has_window "$3" || { fail "no window '$3' after $1"; return 1; }
-    wait_for 5 is_active "$3" || fail "window '$3' is not active after $1"
+    await "the window '$3' after $1" has_window "$3" || return 1
+    await "the window '$3' active, with the keyboard focus, after $1" has_focus "$3" || return 1
+    wait_painted "$(window "$3")" "a paint of '$3' after $1"
 }
 
 desktop_of() { xprop -id "$1" _NET_WM_DESKTOP | awk '{print $NF}'; }
 current_desktop() { xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}'; }
-on_desktop() { [ "$(desktop_of "$1")" = "$2" ]; }
+on_desktop() { [ "$(desktop_of "$1")" = "$2" ] || { echo "on workspace $(desktop_of "$1")"; return 1; }; }
 
 # Takes the window out of sight by minimising it.
 minimise() {
     xdotool windowminimize "$1"
-    wait_for 5 is_minimised "$1" || fail "'$2' was not minimised"
+    await "'$2' minimised" is_minimised "$1"
 }
 
 came_back_from_minimised() {
@@ -36,7 +40,7 @@ came_back_from_minimised() {
 # Takes the window out of sight by moving it to the second workspace.
 move_to_second_workspace() {
     wmctrl -i -r "$1" -t 1
-    wait_for 5 on_desktop "$1" 1 || fail "'$2' did not move to workspace 2"
+    await "'$2' on workspace 2" on_desktop "$1" 1
 }
 
 came_back_to_this_workspace() {
@@ -58,7 +62,7 @@ each_window_comes_back() {
         open_from_menu "$key" "$title" "first"
         id=$(window "$title")
         "$1" "$id" "$title"
-        wait_for 5 no_window "$title" || fail "'$title' stayed viewable after $1"
+        await "'$title' out of sight after $1" no_window "$title"
         open_from_menu "$key" "$title" "after $1"
         "$2" "$id" "$title"
         [ "$(window "$title")" = "$id" ] || fail "'$title' is another window now"
@@ -88,7 +92,7 @@ case_reminder_by_keyboard_alone() {
     xdotool type --delay 50 "$alarm"
     xdotool key Tab type "Keyboard only"
     xdotool key Tab Return
-    wait_for 5 no_window " Tesvor" || fail "Enter on the go button did not arm and hide the window"
+    await "the reminder window hidden by Enter on the go button" no_window " Tesvor"
     kill -0 "$PID" 2>/dev/null || fail "the program ended"
     menu_by_keys shift+F10 e " Tesvor"
     stop_clock
@@ -97,12 +101,11 @@ case_reminder_by_keyboard_alone() {
 case_enter_on_digits() {
     CASE=enter-on-digits
     open_clock '4210752,255\r\n' || return
-    xdotool windowactivate --sync "$CLOCK"
-    wait_for 5 is_active TesvorClock || fail "the clock window is not active"
+    focus_window TesvorClock || { stop_clock; return; }
     xdotool key Return
-    wait_for 10 has_window "Select Color" || { fail "Enter on Digits opened no colour dialog"; stop_clock; return; }
-    xdotool windowactivate --sync "$(window "Select Color")" key Escape
-    wait_for 5 no_window "Select Color" || fail "the colour dialog stayed open"
+    await "a colour dialog after Enter on Digits" has_window "Select Color" || { stop_clock; return; }
+    focus_window "Select Color" && xdotool key Escape
+    await "the colour dialog closed" no_window "Select Color"
     stop_clock
 }
 

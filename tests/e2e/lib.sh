@@ -1,11 +1,16 @@
 # Shared by the end-to-end scripts: the program in a folder of its own, on
 # the X server the script is started under, driven only from outside with
-# xdotool, wmctrl and xwininfo. A script sources this file, defines its
-# cases, calls start_window_manager (or runs without a window manager) and
-# ends with finish.
+# xdotool, wmctrl and xwininfo, and watched with screen.py. A script sources
+# this file, defines its cases, calls start_window_manager (or runs without
+# a window manager) and ends with finish.
+#
+# Every step waits for the state it needs (a window mapped and painted, the
+# focus in it, a pixel of a colour, a file written) and never for a fixed
+# time. The waits end at BOUND seconds, which only a fault reaches, and then
+# say which state never came and what they saw last.
 # usage of a script: [TESVOR_WINDOW_MANAGER=openbox|mutter] SCRIPT PATH/TO/tesvorclock
 set -u
-# The cases need the real X server that xvfb-run started.
+# The cases need the real X server that the script is started under.
 export QT_QPA_PLATFORM=xcb
 
 PROGRAM=$1
@@ -14,6 +19,11 @@ chmod 755 "$WORK"
 FAILURES=0
 CASE=""
 PID=""
+SCREEN="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/screen.py"
+KEYMAP="$(dirname "$SCREEN")/keymap.py"
+# Far longer than any state takes to come, even while other work keeps the
+# machine busy.
+BOUND=30
 
 cleanup() {
     [ -n "$PID" ] && kill "$PID" 2>/dev/null
@@ -31,14 +41,28 @@ fail() {
     FAILURES=$((FAILURES + 1))
 }
 
-# wait_for SECONDS COMMAND...: retries the command until it succeeds.
+# wait_for SECONDS COMMAND...: retries the command until it succeeds, for
+# at most SECONDS; SEEN holds what its last try printed.
 wait_for() {
     local deadline=$((SECONDS + $1))
     shift
-    until "$@" >/dev/null 2>&1; do
+    until SEEN=$("$@" 2>&1); do
         [ $SECONDS -ge $deadline ] && return 1
         sleep 0.2
     done
+}
+
+# await [-t SECONDS] WHAT COMMAND...: waits for the state WHAT, which the
+# command tests and, when it does not hold, describes; the case fails if
+# it has not come within BOUND (or SECONDS) seconds.
+await() {
+    local bound=$BOUND
+    [ "$1" = -t ] && { bound=$2; shift 2; }
+    local what=$1
+    shift
+    wait_for "$bound" "$@" && return 0
+    fail "$what never came within $bound s; last seen: ${SEEN:-nothing}"
+    return 1
 }
 
 # The visible windows whose title is exactly $1, one id a line.
@@ -47,8 +71,64 @@ windows_titled() {
 }
 window() { windows_titled "$1" | head -1; }
 window_count() { windows_titled "$1" | wc -l; }
-has_window() { [ -n "$(window "$1")" ]; }
-no_window() { [ -z "$(window "$1")" ]; }
+title_of() { xdotool getwindowname "$1" 2>/dev/null; }
+
+visible_titles() {
+    local id titles=""
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        titles+="'$(title_of "$id")' "
+    done
+    echo "visible windows: ${titles:-none}"
+}
+
+# The window predicates say what they saw when they do not hold.
+has_window() { [ -n "$(window "$1")" ] || { visible_titles; return 1; }; }
+no_window() { [ -z "$(window "$1")" ] || { echo "'$1' is still visible"; return 1; }; }
+
+# is_active TITLE: the window manager names the window active.
+is_active() {
+    local active
+    active=$(xdotool getactivewindow 2>/dev/null)
+    [ -n "$active" ] && [ "$active" = "$(window "$1")" ] && return 0
+    echo "the active window is '$(title_of "$active")'"
+    return 1
+}
+
+# has_focus TITLE: the window is active and keys typed go to it.
+has_focus() {
+    is_active "$1" || return 1
+    local focus
+    focus=$(xdotool getwindowfocus 2>/dev/null)
+    [ "$focus" = "$(window "$1")" ] && return 0
+    echo "'$1' is active, the keyboard focus is in '$(title_of "$focus")'"
+    return 1
+}
+
+# The clock window's display, frame included, which repaints every second.
+DISPLAY_WIDGET="9 9 143 23"
+
+# wait_painted WINDOW WHAT: the program paints the window in answer to an
+# Expose, after handling what it was sent before; that paint shows the
+# window drawn and the program caught up. The display's paints of each
+# second do not count.
+wait_painted() {
+    local seen ignore=()
+    [ "$1" = "${CLOCK:-}" ] && ignore=(--ignore $DISPLAY_WIDGET)
+    seen=$("$SCREEN" painted "$1" "$BOUND" "${ignore[@]}" 2>&1) && return 0
+    fail "$2 never came within $BOUND s; last seen: $seen"
+    return 1
+}
+
+# focus_window TITLE: activates the window as a taskbar does and waits until
+# keys typed reach it.
+focus_window() {
+    local id
+    id=$(window "$1")
+    [ -n "$id" ] || { fail "no window '$1' to activate: $(visible_titles)"; return 1; }
+    xdotool windowactivate "$id" 2>/dev/null
+    await "the keyboard focus in '$1'" has_focus "$1" || return 1
+    wait_painted "$id" "a paint of '$1' with the focus"
+}
 
 # start_clock PREFERENCES: copies the program into a folder of its own with
 # a pref.ini made by printf from PREFERENCES, copied from the file after
@@ -74,15 +154,27 @@ start_clock() {
     PID=$!
 }
 
-# open_clock PREFERENCES: starts the program and waits for its clock window.
+# The pointer in a corner of the screen, where no window of the program
+# opens: resting over the display it would bring up a tooltip in front of
+# the clock window's buttons.
+pointer_aside() {
+    local width height
+    read -r width height <<<"$(xwininfo -root | awk '/Width/{w=$NF} /Height/{h=$NF} END{print w, h}')"
+    await "the pointer in a corner of the screen" pointer_on root $((width - 10)) $((height - 10))
+}
+
+# open_clock PREFERENCES: starts the program and waits for its clock window,
+# mapped and painted.
 open_clock() {
+    pointer_aside
     start_clock "$1"
-    if ! wait_for 30 has_window TesvorClock; then
-        fail "no clock window: $(cat "$DIR/stderr")"
+    if ! wait_for "$BOUND" has_window TesvorClock; then
+        fail "the clock window never came within $BOUND s; last seen: $SEEN; the program said: $(cat "$DIR/stderr")"
         stop_clock
         return 1
     fi
     CLOCK=$(window TesvorClock)
+    wait_painted "$CLOCK" "a paint of the clock window" || { stop_clock; return 1; }
 }
 
 # Ends the program if it still runs and checks that it is gone.
@@ -94,14 +186,14 @@ stop_clock() {
     PID=""
 }
 
-program_ended() { ! kill -0 "$PID"; }
+program_ended() { ! kill -0 "$PID" 2>/dev/null || { echo "the program still runs"; return 1; }; }
 
-# wait_for_exit SECONDS: waits for the program to end and sets EXIT_STATUS
-# to its exit status, or to "running". Only this shell can collect the
-# status: a subshell, as in $(...), never can.
+# wait_for_exit: waits up to BOUND for the program to end and sets
+# EXIT_STATUS to its exit status, or to "running". Only this shell can
+# collect the status: a subshell, as in $(...), never can.
 wait_for_exit() {
     EXIT_STATUS=running
-    wait_for "$1" program_ended || return
+    wait_for "$BOUND" program_ended || return
     wait "$PID"
     EXIT_STATUS=$?
     PID=""
@@ -121,19 +213,70 @@ in_taskbar() {
 
 client_geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width/{w=$NF} /Height/{h=$NF} END{print x, y, w, h}'; }
 
-# The colour of one pixel of a window, as #RRGGBB.
-pixel() {
-    import -window "$1" png:- | convert png:- -format "%[hex:p{$2,$3}]" info:- | cut -c1-6 | sed 's/^/#/'
+# at_geometry TITLE "X Y W H": the window's client area there, that large;
+# an X or Y of - stands for any.
+at_geometry() {
+    local x y w h want_x want_y want_w want_h
+    read -r x y w h <<<"$(client_geometry "$(window "$1")")"
+    read -r want_x want_y want_w want_h <<<"$2"
+    [ "$want_x" = - ] && want_x=$x
+    [ "$want_y" = - ] && want_y=$y
+    [ "$x $y $w $h" = "$want_x $want_y $want_w $want_h" ] && return 0
+    echo "'$1' at $x,$y, $w x $h"
+    return 1
 }
 
-# The display area of the clock window as a picture, to compare over time.
+# file_holds FILE TEXT: the file holds exactly the text that printf makes of TEXT.
+file_holds() {
+    cmp -s "$1" <(printf "$2") && return 0
+    echo "$1 holds: $(od -An -c "$1" 2>&1 | tr -s ' ')"
+    return 1
+}
+
+# The colour of one pixel of a window, as #RRGGBB, read without a grab.
+pixel() { "$SCREEN" pixel "$@"; }
+
+# await_screen WHAT WINDOW CONDITION...: waits until the window (or the
+# rectangle that --region names) shows what the conditions of
+# `screen.py wait` ask for.
+await_screen() {
+    local what=$1 seen
+    shift
+    seen=$("$SCREEN" wait "$1" "$BOUND" "${@:2}" 2>&1) && return 0
+    fail "$what never came within $BOUND s; ${seen}"
+    return 1
+}
+
+# wait_pixel WINDOW X Y #RRGGBB WHAT
+wait_pixel() { await_screen "$5" "$1" --region "$2" "$3" 1 1 --color "$4"; }
+
+# The display area of the clock window: left, top, width, height.
+DISPLAY_AREA="10 10 141 21"
+
+# wait_display_color WINDOW #RRGGBB WHAT: pixels of the colour on the display.
+wait_display_color() { await_screen "$3" "$1" --region $DISPLAY_AREA --contains "$2"; }
+
+# display_snapshot WINDOW PICTURE: the display area, to compare over time.
 display_snapshot() {
-    import -window "$1" -crop 141x21+10+10 +repage png:"$2"
+    local seen
+    seen=$("$SCREEN" save "$1" "$2" $DISPLAY_AREA 2>&1) || fail "the display cannot be read: $seen"
 }
 
-# Whether the display area holds pixels of the colour #RRGGBB.
-display_has_color() {
-    display_snapshot "$1" - | convert png:- -format %c histogram:info:- | grep -qi "$2"
+# wait_display_changed WINDOW PICTURE WHAT: the display differs from the picture.
+wait_display_changed() { await_screen "$3" "$1" --region $DISPLAY_AREA --differs "$2"; }
+
+# screenshot NAME: the whole screen as NAME.png in $SHOTS, for a person to
+# look at, when SHOTS names a folder.
+screenshot() {
+    [ -n "${SHOTS:-}" ] || return 0
+    "$SCREEN" save root "$WORK/screen.ppm" && convert "$WORK/screen.ppm" "$SHOTS/$1.png"
+}
+
+# keys_for CHARACTERS: a key of its own for each character that the
+# keyboard map lacks, before xdotool types them (see keymap.py).
+keys_for() {
+    local seen
+    seen=$("$KEYMAP" "$1" 2>&1) || fail "no keys for '$1': $seen"
 }
 
 # Whether one of the program's popup menus is open: the window manager
@@ -143,57 +286,109 @@ menu_open() {
     for id in $(xdotool search --onlyvisible --classname tesvorclock 2>/dev/null); do
         xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && return 0
     done
+    echo "no popup window of the program is mapped"
     return 1
+}
+
+# pointer_on WINDOW X Y: moves the pointer to X,Y of the window, or of the
+# screen for root; whether it is there, over the window and not over
+# another one in front of it.
+pointer_on() {
+    if [ "$1" = root ]; then
+        xdotool mousemove "$2" "$3"
+    else
+        xdotool mousemove --window "$1" "$2" "$3"
+    fi && "$SCREEN" pointer-at "$1" "$2" "$3"
+}
+
+# click WINDOW X Y [BUTTON]: a click at X,Y of the window, once the pointer
+# is there and the window in front.
+click() {
+    await "the pointer at $2,$3 of '$(title_of "$1")'" pointer_on "$1" "$2" "$3" || return 1
+    xdotool click "${4:-1}"
 }
 
 # Each right click at another spot than the one before: a second click at
 # the same spot soon after the first would be a double click.
 RIGHT_CLICKS=0
 right_click_display() {
-    xdotool windowactivate --sync "$1" windowraise "$1"
-    sleep 0.2
-    xdotool mousemove --window "$1" $((60 + RIGHT_CLICKS % 2 * 40)) 20 click 3
+    focus_window "$(title_of "$1")" || return 1
+    xdotool windowraise "$1"
+    click "$1" $((60 + RIGHT_CLICKS % 2 * 40)) 20 3 || return 1
     RIGHT_CLICKS=$((RIGHT_CLICKS + 1))
-    wait_for 5 menu_open || fail "no menu after a right click"
+    await "a menu after a right click" menu_open
 }
 
 menu_command() {
-    right_click_display "$1"
+    right_click_display "$1" || return 1
     xdotool key "$2"
 }
 
-is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$(window "$1")" ]; }
-
 # open_from_menu KEY TITLE ROUND: chooses a menu item by its access key;
-# the window it shows must be visible and active. Waiting for that also
-# lets the window manager finish with it before the next click.
+# the window it shows must be visible, active and painted. Waiting for that
+# also lets the window manager finish with it before the next click.
 open_from_menu() {
-    menu_command "$CLOCK" "$1"
-    wait_for 5 has_window "$2" || fail "no window '$2' (round $3)"
-    wait_for 5 is_active "$2" || fail "window '$2' is not active (round $3)"
+    menu_command "$CLOCK" "$1" || return 1
+    await "the window '$2' (round $3)" has_window "$2" || return 1
+    await "the window '$2' active (round $3)" is_active "$2" || return 1
+    wait_painted "$(window "$2")" "a paint of '$2' (round $3)"
 }
 
+seconds_below() {
+    local second
+    second=$(date +%S)
+    [ "$second" -lt "$1" ] && return 0
+    echo "second $second of the minute"
+    return 1
+}
 
-# openbox announces itself before it handles map requests, and a window
-# that asks to be mapped in between is never shown: a probe window tells
-# when windows really get mapped.
+# A time typed now for the current minute must still lie ahead when it is
+# armed a few steps later: waits on the wall clock for a minute's first 50
+# seconds. Then the box of a reminder so armed comes within a minute.
+wait_early_in_minute() { await "the first 50 seconds of a minute" seconds_below 50; }
+REMINDER_BOUND=$((60 + BOUND))
+
+# The window manager is there once it answers a probe: openbox announces
+# itself before it handles map requests, and a window that asks to be
+# mapped in between is never shown. A probe that does not show soon is left
+# and another started.
 wm_maps_windows() {
-    xmessage -title "window manager probe" probe &
-    local probe=$!
-    wait_for 2 has_window "window manager probe"
-    local mapped=$?
-    kill "$probe" 2>/dev/null
-    wait "$probe" 2>/dev/null
+    local probes=() deadline=$((SECONDS + BOUND)) next=$SECONDS mapped=1
+    while [ $SECONDS -lt $deadline ]; do
+        if [ $SECONDS -ge $next ]; then
+            xmessage -title "window manager probe" probe >/dev/null 2>&1 &
+            probes+=($!)
+            next=$((SECONDS + 5))
+        fi
+        [ -n "$(window "window manager probe")" ] && { mapped=0; break; }
+        sleep 0.2
+    done
+    kill "${probes[@]}" 2>/dev/null
+    wait "${probes[@]}" 2>/dev/null
     return $mapped
 }
 
-# Starts openbox and waits until it maps windows.
-start_openbox() {
-    openbox >/dev/null 2>&1 &
-    WM=$!
-    wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK && wait_for 20 wm_maps_windows \
-        || { echo "FAIL  openbox did not start"; exit 1; }
+# A window manager announces itself with a window named on the root window.
+wm_announced() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1)
+    grep -q 'window id' <<<"$check" || { echo "$check"; return 1; }
 }
+
+# start_wm NAME LOG COMMAND...: starts the window manager and waits until it
+# maps windows.
+start_wm() {
+    local name=$1 log=$2
+    shift 2
+    "$@" >"$log" 2>&1 &
+    WM=$!
+    wait_for "$BOUND" wm_announced \
+        || { echo "FAIL  $name never announced itself within $BOUND s: $SEEN; $(tail -5 "$log")"; exit 1; }
+    wm_maps_windows || { echo "FAIL  $name mapped no window within $BOUND s: $(tail -5 "$log")"; exit 1; }
+}
+
+# Starts openbox and waits until it maps windows.
+start_openbox() { start_wm openbox "$WORK/openbox.log" openbox; }
 
 # Prints the summary and exits with the script's status.
 finish() {
@@ -212,10 +407,7 @@ start_mutter() {
     eval "$(dbus-launch --sh-syntax)" || { echo "FAIL  no session bus for mutter"; exit 1; }
     BUS=$DBUS_SESSION_BUS_PID
     XDG_RUNTIME_DIR="$WORK/runtime" HOME="$WORK/home" \
-        mutter --x11 --replace --sm-disable >"$WORK/mutter.log" 2>&1 &
-    WM=$!
-    wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK && wait_for 20 wm_maps_windows \
-        || { echo "FAIL  mutter did not start: $(tail -5 "$WORK/mutter.log")"; exit 1; }
+        start_wm mutter "$WORK/mutter.log" mutter --x11 --replace --sm-disable
 }
 
 # Starts the window manager named by TESVOR_WINDOW_MANAGER, openbox unless

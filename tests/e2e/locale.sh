@@ -18,13 +18,14 @@ inner_left() { scaled_up "$1" 9; }
 inner_width() { echo $(($(scaled "$1" 152) - $(inner_left "$1"))); }
 inner_height() { echo $(($(scaled "$1" 32) - $(inner_left "$1"))); }
 
+# inside SCALE: the display's inside as "LEFT TOP WIDTH HEIGHT".
+inside() { echo "$(inner_left "$1") $(inner_left "$1") $(inner_width "$1") $(inner_height "$1")"; }
+
 # text_box SCALE: the bounding box "W H X Y" of the lit pixels inside the
 # display's frame.
 text_box() {
-    local left
-    left=$(inner_left "$1")
-    import -window "$CLOCK" -crop "$(inner_width "$1")x$(inner_height "$1")+$left+$left" +repage png:- \
-        | convert png:- -fuzz 15% -format '%@' info:- | tr 'x+' '  '
+    "$SCREEN" save "$CLOCK" "$WORK/inside.ppm" $(inside "$1") \
+        && convert "$WORK/inside.ppm" -fuzz 15% -format '%@' info:- | tr 'x+' '  '
 }
 
 # The lit pixels of the display keep clear of every side of its frame: a
@@ -33,39 +34,47 @@ text_inside_frame() {
     local w h x y width height
     read -r w h x y <<<"$(text_box "$1")"
     width=$(inner_width "$1") height=$(inner_height "$1")
-    echo "$CASE: text ${w}x$h at $x,$y inside ${width}x$height"
+    echo "text ${w}x$h at $x,$y inside ${width}x$height"
     [ "$w" -gt 20 ] && [ "$x" -gt 0 ] && [ $((x + w)) -lt "$width" ] && [ "$y" -gt 0 ] && [ $((y + h)) -lt "$height" ]
 }
 
 display_shows_text() {
     local w h x y
     read -r w h x y <<<"$(text_box "$1")"
-    [ "$w" -gt 20 ]
+    [ "$w" -gt 20 ] || { echo "lit pixels ${w}x$h at $x,$y"; return 1; }
 }
 
 # open_clock_in LOCALE PREFERENCES: the program alone runs under the
 # regional settings; the machine need not have that locale generated, and
 # the tools that drive the program keep their own.
 open_clock_in() {
+    pointer_aside
     { export LC_ALL=$1; } 2>/dev/null
     start_clock "$2"
     { unset LC_ALL; } 2>/dev/null
-    wait_for 30 has_window TesvorClock || { fail "no clock window: $(cat "$DIR/stderr")"; stop_clock; return 1; }
+    if ! wait_for "$BOUND" has_window TesvorClock; then
+        fail "the clock window never came within $BOUND s; last seen: $SEEN; the program said: $(cat "$DIR/stderr")"
+        stop_clock
+        return 1
+    fi
     CLOCK=$(window TesvorClock)
+    wait_painted "$CLOCK" "a paint of the clock window" || { stop_clock; return 1; }
 }
 
 # case_display LOCALE SCALE: the time, and then the date, inside the frame.
 case_display() {
     CASE="display-$1-x$2"
-    export QT_SCALE_FACTOR=$2
-    open_clock_in "$1" "$WHITE_ON_BLACK" || return
-    wait_for 5 display_shows_text "$2" || fail "no time on the display"
-    text_inside_frame "$2" || fail "the time does not fit"
-    xdotool mousemove --window "$CLOCK" "$(scaled "$2" 80)" "$(scaled "$2" 48)" click 1
-    sleep 0.3
-    text_inside_frame "$2" || fail "the date does not fit"
+    QT_SCALE_FACTOR=$2 open_clock_in "$1" "$WHITE_ON_BLACK" || return
+    await "the time on the display" display_shows_text "$2" || { stop_clock; return; }
+    await "the time inside the frame" text_inside_frame "$2" && echo "$CASE: time: $SEEN"
+    # The mode button: the date shows once the display holds still.
+    "$SCREEN" save "$CLOCK" "$WORK/time.ppm" $(inside "$2")
+    click "$CLOCK" "$(scaled "$2" 80)" "$(scaled "$2" 48)" || { stop_clock; return; }
+    wait_painted "$CLOCK" "a paint of the clock window after the mode button"
+    await_screen "the date, holding still for 2.5 s" "$CLOCK" --region $(inside "$2") \
+        --differs "$WORK/time.ppm" --steady 2.5 || { stop_clock; return; }
+    await "the date inside the frame" text_inside_frame "$2" && echo "$CASE: date: $SEEN"
     stop_clock
-    unset QT_SCALE_FACTOR
 }
 
 # Arabic-Indic digits for ASCII ones.
@@ -73,21 +82,21 @@ arabic_digits() { sed 's/0/٠/g; s/1/١/g; s/2/٢/g; s/3/٣/g; s/4/٤/g; s/5/٥/
 
 case_reminder_in_arabic_digits() {
     CASE=reminder-ar_EG
-    # Arm for the current minute, never in its last seconds.
-    while [ "$(date +%S)" -ge 50 ]; do sleep 1; done
     open_clock_in ar_EG.UTF-8 '4210752,255\r\n' || return
-    menu_command "$CLOCK" e
-    wait_for 5 has_window " Tesvor" || { fail "no reminder window"; stop_clock; return; }
+    open_from_menu e " Tesvor" 1 || { stop_clock; return; }
     local form
     form=$(window " Tesvor")
-    xdotool windowactivate --sync "$form"
-    # The hour without its leading zero, which the window adds in Arabic digits.
+    LC_ALL=C.UTF-8 keys_for "$(echo 0123456789: | arabic_digits)"
+    focus_window " Tesvor" || { stop_clock; return; }
+    # Armed for the current minute, never in its last seconds. The hour
+    # without its leading zero, which the window adds in Arabic digits.
+    wait_early_in_minute
     LC_ALL=C.UTF-8 xdotool type --delay 50 "$(date +%-H:%M | arabic_digits)"
-    xdotool mousemove --window "$form" 68 148 click 1
-    wait_for 5 no_window " Tesvor" || fail "go did not arm the time typed in Arabic digits"
-    wait_for 70 has_window "Reminder !!" || { fail "no reminder box"; stop_clock; return; }
-    xdotool windowactivate --sync "$(window "Reminder !!")" key Return
-    wait_for 5 no_window "Reminder !!" || fail "the reminder box stayed"
+    click "$form" 68 148
+    await "the reminder window hidden by go, armed by the time in Arabic digits" no_window " Tesvor"
+    await -t $REMINDER_BOUND "the reminder box" has_window "Reminder !!" || { stop_clock; return; }
+    focus_window "Reminder !!" && xdotool key Return
+    await "the reminder box dismissed" no_window "Reminder !!"
     stop_clock
 }
 

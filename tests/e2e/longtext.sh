@@ -22,8 +22,11 @@ one_long_line() {
 # Whether the window shows a dark block at least as large as a few of the
 # last line's characters.
 shows_last_line() {
-    import -window "$1" png:- | convert png:- -colorspace gray -threshold 50% -negate \
-        -morphology Erode Rectangle:100x8 -format '%[fx:maxima]' info:- | grep -qx 1
+    "$SCREEN" save "$1" "$WORK/box.ppm" || return 1
+    convert "$WORK/box.ppm" -colorspace gray -threshold 50% -negate \
+        -morphology Erode Rectangle:100x8 -format '%[fx:maxima]' info:- | grep -qx 1 && return 0
+    echo "no dark block of 100 x 8 pixels"
+    return 1
 }
 
 # Whether the window, with the frame that the window manager puts round it,
@@ -38,26 +41,39 @@ inside_screen() {
         && [ $((x + w + right)) -le "$screen_w" ] && [ $((y + h + bottom)) -le "$screen_h" ]
 }
 
+# Whether the clipboard's owner is there, offering the message.
+clipboard_offered() {
+    xclip -o -selection clipboard 2>/dev/null | cmp -s - "$WORK/message.txt" && return 0
+    echo "the clipboard holds $(xclip -o -selection clipboard 2>&1 | wc -c) bytes, not the message"
+    return 1
+}
+
 # offer_clipboard MESSAGE_FUNCTION: the clipboard holds the message until
 # the case ends its owner.
 offer_clipboard() {
     "$1" >"$WORK/message.txt"
     xclip -quiet -selection clipboard <"$WORK/message.txt" >/dev/null 2>&1 &
     CLIPBOARD=$!
+    await "the message in the clipboard" clipboard_offered
 }
 
-# set_reminder TIME: in the reminder window, the time typed and the
-# clipboard pasted as the message; then the go button.
+# set_reminder now|none: in the reminder window, the current minute typed
+# or no time, and the clipboard pasted as the message; then the go button.
 set_reminder() {
     local form
-    menu_command "$CLOCK" e
-    wait_for 5 has_window " Tesvor" || { fail "no reminder window"; return 1; }
+    open_from_menu e " Tesvor" 1 || return 1
     form=$(window " Tesvor")
-    xdotool windowactivate --sync "$form"
-    [ -n "$1" ] && xdotool type --delay 50 "$1"
+    focus_window " Tesvor" || return 1
+    if [ "$1" = now ]; then
+        # Armed for the current minute, never in its last seconds.
+        wait_early_in_minute
+        xdotool type --delay 50 "$(date +%H:%M)"
+    fi
+    # The paste waits for the clipboard's answer, so once the window has
+    # painted after it, the message is in.
     xdotool key Tab ctrl+v
-    sleep 0.5
-    xdotool mousemove --window "$form" 68 148 click 1
+    wait_painted "$form" "a paint of the reminder window after the paste" || return 1
+    click "$form" 68 148
 }
 
 # check_long_box TITLE: the box is inside the screen, shows the first
@@ -65,28 +81,24 @@ set_reminder() {
 check_long_box() {
     local box
     box=$(window "$1")
-    xdotool windowactivate --sync "$box"
-    wait_for 5 inside_screen "$box" || fail "the box is not inside the screen: $(inside_screen "$box")"
-    echo "$CASE: $(inside_screen "$box")"
-    import -window root "$WORK/$CASE-top.png"
-    shows_last_line "$box" && fail "the last line shows before scrolling"
+    focus_window "$1" || return
+    await "the box inside the screen" inside_screen "$box" && echo "$CASE: $SEEN"
+    screenshot "$CASE-top"
+    shows_last_line "$box" >/dev/null && fail "the last line shows before scrolling"
     xdotool key ctrl+End
-    wait_for 5 shows_last_line "$box" || fail "the last line cannot be scrolled to"
-    import -window root "$WORK/$CASE-end.png"
-    [ -n "${SHOTS:-}" ] && cp "$WORK/$CASE-top.png" "$WORK/$CASE-end.png" "$SHOTS/"
+    await "the last line scrolled into view" shows_last_line "$box"
+    screenshot "$CASE-end"
     xdotool key Return
-    wait_for 5 no_window "$1" || fail "Return did not dismiss the box"
+    await "the box dismissed by Return" no_window "$1"
 }
 
 # case_long_reminder NAME MESSAGE_FUNCTION
 case_long_reminder() {
     CASE=$1
-    # Armed for the current minute, never in its last seconds.
-    while [ "$(date +%S)" -ge 50 ]; do sleep 1; done
     open_clock '4210752,255\r\n' || return
     offer_clipboard "$2"
-    set_reminder "$(date +%H:%M)" || { stop_clock; return; }
-    wait_for 70 has_window "Reminder !!" || { fail "no reminder box"; stop_clock; return; }
+    set_reminder now || { stop_clock; return; }
+    await -t $REMINDER_BOUND "the reminder box" has_window "Reminder !!" || { stop_clock; return; }
     check_long_box "Reminder !!"
     kill "$CLIPBOARD" 2>/dev/null
     stop_clock
@@ -96,8 +108,8 @@ case_long_warning() {
     CASE=long-warning
     open_clock '4210752,255\r\n' || return
     offer_clipboard three_hundred_lines
-    set_reminder "" || { stop_clock; return; }
-    wait_for 10 has_window "You must Set the Timer !!" || { fail "no warning box"; stop_clock; return; }
+    set_reminder none || { stop_clock; return; }
+    await "the warning box" has_window "You must Set the Timer !!" || { stop_clock; return; }
     check_long_box "You must Set the Timer !!"
     kill "$CLIPBOARD" 2>/dev/null
     stop_clock

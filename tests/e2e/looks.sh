@@ -21,6 +21,9 @@ color_at() {
     convert "$1" -format "%[hex:p{$2,$3}]" info:- | cut -c1-6 | sed 's/^/#/'
 }
 
+# shot TITLE PICTURE: the window as it shows now, read without a grab.
+shot() { "$SCREEN" save "$(window "$1")" "$2"; }
+
 # close_to #RRGGBB #RRGGBB: whether each channel is within the tolerance.
 close_to() {
     local channel a b
@@ -40,43 +43,55 @@ face_points() {
     echo "$((left + width - 5)) $((top + height / 2))"
 }
 
-# faces_as_designed WHAT SKIP: every button but number SKIP shows its face
-# colour, in one picture of the window.
-faces_as_designed() {
-    local shot="$WORK/faces.png" button x y color
-    import -window "$CLOCK" "$shot"
+# faces_at_design SKIP: every button but number SKIP shows its face colour,
+# in one picture of the window.
+faces_at_design() {
+    local picture="$WORK/faces.ppm" button x y color faults=""
+    shot TesvorClock "$picture" || return 1
     for button in 0 1 2; do
-        [ "$button" = "${2:-}" ] && continue
+        [ "$button" = "$1" ] && continue
         while read -r x y; do
-            color=$(color_at "$shot" "$x" "$y")
+            color=$(color_at "$picture" "$x" "$y")
             close_to "$color" "${BUTTONS[$button]##* }" \
-                || fail "$1: the ${NAMES[$button]} face is $color at $x,$y, not ${BUTTONS[$button]##* }"
+                || faults+="the ${NAMES[$button]} face is $color at $x,$y, not ${BUTTONS[$button]##* }; "
         done <<<"$(face_points "$button")"
     done
+    [ -z "$faults" ] || { echo "$faults"; return 1; }
 }
 
-# Whether the button's dotted focus mark shows: dark dots along its top.
-focus_mark_on() {
+# faces_as_designed WHAT SKIP
+faces_as_designed() { await "$1: every face but the pointed one in its design colour" faces_at_design "${2:-}"; }
+
+# focus_mark BUTTON: the button's dotted focus mark shows, dark dots along its top.
+focus_mark() {
     local left top width height
     read -r left top width height _ <<<"${BUTTONS[$1]}"
-    import -window "$CLOCK" -crop "$((width - 6))x1+$((left + 3))+$((top + 3))" +repage png:- \
-        | convert png:- -format %c histogram:info:- | grep -qi '#000000'
+    await_screen "a focus mark on ${NAMES[$1]}" "$CLOCK" \
+        --region $((left + 3)) $((top + 3)) $((width - 6)) 1 --contains '#000000'
 }
 
 # Whether the button's face is lighter than its design colour.
 lightened() {
     local x y color design=${BUTTONS[$1]##* }
     read -r x y <<<"$(face_points "$1" | head -1)"
-    color=$(import -window "$CLOCK" png:- | color_at png:- "$x" "$y")
-    ! close_to "$color" "$design" && [ "$((16#${color:5:2}))" -gt "$((16#${design:5:2}))" ]
+    color=$(pixel "$CLOCK" "$x" "$y")
+    ! close_to "$color" "$design" && [ "$((16#${color:5:2}))" -gt "$((16#${design:5:2}))" ] && return 0
+    echo "the ${NAMES[$1]} face is $color at $x,$y, designed $design"
+    return 1
 }
 
-not_lightened() { ! lightened "$1"; }
+not_lightened() { ! lightened "$1" >/dev/null || { echo "the ${NAMES[$1]} face is $(pixel "$CLOCK" $(face_points "$1" | head -1))"; return 1; }; }
 
-point_at_button() {
+# point_at BUTTON: the pointer over the middle of the button, or, for none,
+# aside in a corner of the screen.
+point_at() {
     local left top width height
+    if [ -z "$1" ]; then
+        pointer_aside
+        return
+    fi
     read -r left top width height _ <<<"${BUTTONS[$1]}"
-    xdotool mousemove --window "$CLOCK" $((left + width / 2)) $((top + height / 2))
+    await "the pointer over ${NAMES[$1]}" pointer_on "$CLOCK" $((left + width / 2)) $((top + height / 2))
 }
 
 case_button_faces() {
@@ -87,24 +102,24 @@ case_button_faces() {
     local opened=$?
     unset QT_STYLE_OVERRIDE
     [ $opened -eq 0 ] || return
-    xdotool windowactivate --sync "$CLOCK"
-    xdotool mousemove --window "$CLOCK" 80 20
+    focus_window TesvorClock || { stop_clock; return; }
+    point_at ""
 
     # The focus starts on "Digits" and goes on to "Font" and "Date".
     for button in 2 0 1; do
-        wait_for 5 focus_mark_on "$button" || fail "no focus mark on ${NAMES[$button]}"
+        focus_mark "$button"
         faces_as_designed "focus on ${NAMES[$button]}"
         xdotool key Tab
     done
 
     for button in 0 1 2; do
-        point_at_button "$button"
-        wait_for 5 lightened "$button" || fail "no hover shade on ${NAMES[$button]}"
+        point_at "$button"
+        await "a hover shade on ${NAMES[$button]}" lightened "$button"
         faces_as_designed "pointer over ${NAMES[$button]}" "$button"
     done
 
-    xdotool mousemove --window "$CLOCK" 80 20
-    wait_for 5 not_lightened 2 || fail "the hover shade stayed on Digits"
+    point_at ""
+    await "Digits without its hover shade" not_lightened 2
     faces_as_designed "at rest"
     stop_clock
 }
@@ -114,27 +129,23 @@ case_button_faces() {
 # colours and the background around the picture only. The drawings used
 # here have a transparent top-left pixel, which shows the background.
 picture_is_sharp() {
-    local shot="$WORK/window.png" picture="$WORK/picture.png" blocks="$WORK/blocks.png"
+    local picture="$WORK/picture.ppm" blocks="$WORK/blocks.png"
     local expected="$WORK/expected.png" background color
-    import -window "$(window "$1")" "$shot"
-    convert "$shot" -crop "64x64+$2+$3" +repage "$picture"
+    "$SCREEN" save "$(window "$1")" "$picture" "$2" "$3" 64 64 || return 1
     background=$(color_at "$picture" 0 0)
     for color in $(convert "$picture" -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}'); do
         [ "$color" = "$background" ] && continue
-        grep -qw -- "$color" <<<"$PALETTE16" || { REASON="colour $color outside the 16 colours"; return 1; }
+        grep -qw -- "$color" <<<"$PALETTE16" || { echo "colour $color outside the 16 colours"; return 1; }
     done
     convert "$picture" -sample 50% -sample 200% "$blocks"
     [ "$(compare -metric AE "$picture" "$blocks" null: 2>&1)" = 0 ] \
-        || { REASON="2 x 2 blocks of more than one colour"; return 1; }
+        || { echo "2 x 2 blocks of more than one colour"; return 1; }
     convert "$DRAWINGS/$4-32.xpm" -sample 200% -background "$background" -flatten "$expected"
     [ "$(compare -metric AE "$picture" "$expected" null: 2>&1)" = 0 ] \
-        || { REASON="not the $4 drawing, doubled"; return 1; }
+        || { echo "not the $4 drawing, doubled"; return 1; }
 }
 
-check_picture() {
-    REASON=""
-    wait_for 5 picture_is_sharp "$@" || fail "the $4 picture of '$1' at $2,$3: $REASON"
-}
+check_picture() { await "the $4 picture of '$1' at $2,$3, sharp" picture_is_sharp "$@"; }
 
 case_sharp_pictures_at_twice_the_density() {
     CASE=pictures-at-factor-2

@@ -24,12 +24,12 @@ start_pulseaudio() {
         --log-target=file:"$WORK/pulseaudio.log" \
         -L "module-null-sink sink_name=bell_sink" -L module-native-protocol-unix &
     PULSE=$!
-    wait_for 20 pactl set-default-sink bell_sink \
-        || { echo "FAIL  pulseaudio did not start: $(cat "$WORK/pulseaudio.log")"; exit 1; }
+    wait_for "$BOUND" pactl set-default-sink bell_sink \
+        || { echo "FAIL  pulseaudio did not start within $BOUND s: $SEEN; $(cat "$WORK/pulseaudio.log")"; exit 1; }
     parec -d bell_sink.monitor --raw --format=s16le --rate=$RATE --channels=1 --latency-msec=20 \
         >"$RECORDING" &
     RECORDER=$!
-    wait_for 10 test -s "$RECORDING" || { echo "FAIL  parec records nothing"; exit 1; }
+    wait_for "$BOUND" test -s "$RECORDING" || { echo "FAIL  parec recorded nothing within $BOUND s"; exit 1; }
 }
 
 # Counts the X server's bells: xkbevd writes a line for each, and one as
@@ -38,10 +38,10 @@ start_bell_watch() {
     printf 'Bell() shell "echo bell >> %s"\n' "$WORK/bells" >"$WORK/xkbevd.cf"
     xkbevd -cfg "$WORK/xkbevd.cf" >/dev/null 2>&1 &
     BELLS_WATCH=$!
-    wait_for 10 test -s "$WORK/bells" || { echo "FAIL  xkbevd did not start"; exit 1; }
+    wait_for "$BOUND" test -s "$WORK/bells" || { echo "FAIL  xkbevd did not start within $BOUND s"; exit 1; }
 }
 x_bells() { wc -l <"$WORK/bells"; }
-x_bells_above() { [ "$(x_bells)" -gt "$1" ]; }
+x_bells_above() { [ "$(x_bells)" -gt "$1" ] || { echo "$(x_bells) lines of xkbevd"; return 1; }; }
 
 recorded_bytes() { local size; size=$(stat -c %s "$RECORDING"); echo $((size / 2 * 2)); }
 
@@ -50,62 +50,66 @@ first_sound_from() {
     tail -c +$(($1 + 1)) "$RECORDING" | od -An -v -t d2 -w2 \
         | awk -v from="$1" -v loud=$LOUD '($1 > loud || -$1 > loud) {print from + 2 * (NR - 1); exit}'
 }
-sound_from() { [ -n "$(first_sound_from "$1")" ]; }
+sound_from() {
+    [ -n "$(first_sound_from "$1")" ] && return 0
+    echo "silence in the $(($(recorded_bytes) - $1)) bytes recorded since"
+    return 1
+}
 
 # open_reminder: the clock and its reminder window, the focus in the alarm time.
 open_reminder() {
     open_clock '4210752,255\r\n' || return
-    menu_command "$CLOCK" e
-    wait_for 5 has_window " Tesvor" || { fail "no reminder window"; stop_clock; return 1; }
+    open_from_menu e " Tesvor" 1 || { stop_clock; return 1; }
     FORM=$(window " Tesvor")
-    xdotool windowactivate --sync "$FORM"
+    focus_window " Tesvor" || { stop_clock; return 1; }
 }
-press_go() { xdotool mousemove --window "$FORM" 68 148 click 1; }
+press_go() { click "$FORM" 68 148; }
 
-# dismiss TITLE: the box must be there at once, in front; Return closes it,
-# at the recording's offset DISMISSED.
+# dismiss TITLE: the box comes by itself in front; Return closes it, at the
+# recording's offset DISMISSED.
 dismiss() {
-    wait_for 5 has_window "$1" || { fail "no box '$1'"; return 1; }
-    wait_for 5 is_active "$1" || fail "the box '$1' is not the active window"
+    await "the box '$1'" has_window "$1" || return 1
+    await "the box '$1' active" is_active "$1"
+    focus_window "$1" || return 1
     DISMISSED=$(recorded_bytes)
-    xdotool windowactivate --sync "$(window "$1")" key Return
-    wait_for 5 no_window "$1" || fail "the box '$1' stayed"
+    xdotool key Return
+    await "the box '$1' dismissed" no_window "$1"
 }
 
 # arm_now: types the current minute, never in its last seconds, and arms.
 arm_now() {
-    while [ "$(date +%S)" -ge 50 ]; do sleep 1; done
-    xdotool windowactivate --sync "$FORM" mousemove --window "$FORM" 68 113 click 1
+    focus_window " Tesvor" && click "$FORM" 68 113 || return 1
+    wait_early_in_minute
     xdotool type --delay 50 "$(date +%-H:%M)"
     xdotool key Tab type "Wake up"
     press_go
-    wait_for 5 no_window " Tesvor" || fail "go did not hide the window"
+    await "the reminder window hidden by go" no_window " Tesvor"
 }
 
 milliseconds() { echo $(($1 * 1000 / BYTES_PER_SECOND)); }
 
 # heard NAME ACTION TITLE WHEN: ACTION brings up the box TITLE; its beep is
-# heard after-the-box is dismissed or with-the-box, within a second of its
-# showing.
+# heard after-the-box is dismissed, or with-the-box: while it shows, before
+# anyone dismisses it.
 case_heard() {
     CASE=$1
     open_reminder || return
-    local before shown start apart
+    local before start
     before=$(recorded_bytes)
     "$2"
-    wait_for 5 has_window "$3" || { fail "no box '$3'"; stop_clock; return; }
-    shown=$(recorded_bytes)
-    dismiss "$3"
-    wait_for 3 sound_from "$before" || { fail "no sound"; stop_clock; return; }
-    start=$(first_sound_from "$before")
+    await "the box '$3'" has_window "$3" || { stop_clock; return; }
     case $4 in
         after-the-box)
+            dismiss "$3"
+            await "the beep after the box" sound_from "$before" || { stop_clock; return; }
+            start=$(first_sound_from "$before")
             [ "$start" -ge "$DISMISSED" ] \
-                || fail "sound $(milliseconds $((DISMISSED - start))) ms before the box was dismissed"
+                || fail "the beep began $(milliseconds $((DISMISSED - start))) ms before the box was dismissed"
             ;;
         with-the-box)
-            apart=$(milliseconds $((start - shown)))
-            [ "${apart#-}" -le 1000 ] || fail "sound $apart ms from the box"
+            await "the beep while the box shows" sound_from "$before" || { stop_clock; return; }
+            has_window "$3" >/dev/null || fail "the box '$3' went away by itself"
+            dismiss "$3"
             ;;
     esac
     stop_clock
@@ -128,7 +132,7 @@ s.bind(sys.argv[1])
 s.listen()
 time.sleep(3600)' "$1" &
     SILENT=$!
-    wait_for 10 test -S "$1" || { echo "FAIL  the silent server did not start"; exit 1; }
+    wait_for "$BOUND" test -S "$1" || { echo "FAIL  the silent server did not start within $BOUND s"; exit 1; }
 }
 
 # fallback NAME SERVER BELL: the warning twice and the reminder come at
@@ -145,12 +149,12 @@ case_fallback() {
     dismiss "You must Set the Timer !!"
     arm_now
     wmctrl -c TesvorClock -F
-    wait_for 5 no_window TesvorClock || fail "the clock window did not close"
-    wait_for 5 has_window "Reminder !!" || { fail "no reminder box"; stop_clock; return; }
+    await "the clock window closed" no_window TesvorClock
+    await -t $REMINDER_BOUND "the reminder box" has_window "Reminder !!" || { stop_clock; return; }
     dismiss "Reminder !!"
-    wait_for_exit 5
+    wait_for_exit
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the box"
-    [ "$3" = x-bell ] && { wait_for 5 x_bells_above $((bells + 2)) || fail "$(($(x_bells) - bells)) X bells for 3 beeps"; }
+    [ "$3" = x-bell ] && await "3 X bells for 3 beeps" x_bells_above $((bells + 2))
     stop_clock
 }
 

@@ -29,11 +29,11 @@ start_weston() {
     XDG_RUNTIME_DIR=$RUNTIME weston --backend=headless-backend.so --xwayland --socket=wayland-tesvor \
         --width=1280 --height=800 --idle-time=0 --log="$RUNTIME/weston.log" >/dev/null 2>&1 &
     COMPOSITOR=$!
-    wait_for 20 grep -q 'xserver listening on display' "$RUNTIME/weston.log" \
-        || { echo "FAIL  weston did not start: $(tail -5 "$RUNTIME/weston.log")"; exit 1; }
+    wait_for "$BOUND" grep -q 'xserver listening on display' "$RUNTIME/weston.log" \
+        || { echo "FAIL  weston did not start within $BOUND s: $(tail -5 "$RUNTIME/weston.log")"; exit 1; }
     session "$RUNTIME" wayland-tesvor \
         "$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$RUNTIME/weston.log")"
-    wait_for 20 xprop -root _NET_SUPPORTING_WM_CHECK || { echo "FAIL  weston's XWayland did not start"; exit 1; }
+    wait_for "$BOUND" wm_announced || { echo "FAIL  weston's XWayland did not start within $BOUND s: $SEEN"; exit 1; }
 }
 
 stop_compositor() {
@@ -56,15 +56,18 @@ start_mutter_compositor() {
     new_runtime_dir
     dbus-daemon --session --nofork --address="unix:path=$RUNTIME/bus" >/dev/null 2>&1 &
     SESSION_BUS=$!
-    wait_for 10 test -S "$RUNTIME/bus" || { echo "FAIL  the session bus did not start"; exit 1; }
+    wait_for "$BOUND" test -S "$RUNTIME/bus" || { echo "FAIL  the session bus did not start within $BOUND s"; exit 1; }
     DISPLAY=$OUTER_DISPLAY XAUTHORITY=$OUTER_XAUTHORITY WAYLAND_DISPLAY= \
         DBUS_SESSION_BUS_ADDRESS="unix:path=$RUNTIME/bus" XDG_RUNTIME_DIR=$RUNTIME HOME=$RUNTIME \
         mutter --wayland --nested --wayland-display=wayland-tesvor >"$RUNTIME/mutter.log" 2>&1 &
     COMPOSITOR=$!
-    wait_for 30 mutter_x_display || { echo "FAIL  mutter did not start: $(tail -5 "$RUNTIME/mutter.log")"; exit 1; }
+    wait_for "$BOUND" mutter_x_display \
+        || { echo "FAIL  mutter did not start within $BOUND s: $(tail -5 "$RUNTIME/mutter.log")"; exit 1; }
+    # The wait tried it in a subshell: here its findings stay.
+    mutter_x_display
     export XAUTHORITY
     session "$RUNTIME" wayland-tesvor "$X_DISPLAY"
-    wait_for 20 xprop -root _NET_SUPPORTING_WM_CHECK || { echo "FAIL  mutter's XWayland did not start"; exit 1; }
+    wait_for "$BOUND" wm_announced || { echo "FAIL  mutter's XWayland did not start within $BOUND s: $SEEN"; exit 1; }
 }
 
 # Qt on Wayland, with WAYLAND_DEBUG set, logs its requests; the clock
@@ -79,17 +82,17 @@ case_platform() {
     QT_QPA_PLATFORM=$3 DISPLAY=$4 WAYLAND_DEBUG=client start_clock '4210752,255\r\n'
     case $2 in
         x)
-            if wait_for 30 has_window TesvorClock; then
-                read -r x y w h <<<"$(client_geometry "$(window TesvorClock)")"
-                [ "$w x $h" = "161 x 62" ] || fail "client area $w x $h"
+            if wait_for "$BOUND" has_window TesvorClock; then
+                await "a client area of 161 x 62" at_geometry TesvorClock "- - 161 62"
             else
-                fail "no clock window on the X display: $(grep -v '^\[' "$DIR/stderr")"
+                fail "the clock window on the X display never came within $BOUND s; last seen: $SEEN; the program said: $(grep -v '^\[' "$DIR/stderr")"
             fi
             on_wayland && fail "the clock window went to Wayland"
             ;;
         wayland)
-            wait_for 30 on_wayland || fail "no clock window on Wayland: $(grep -v '^\[' "$DIR/stderr" | tail -5)"
-            has_window TesvorClock && fail "the clock window went to the X display"
+            wait_for "$BOUND" on_wayland \
+                || fail "the clock window on Wayland never came within $BOUND s; the program said: $(grep -v '^\[' "$DIR/stderr" | tail -5)"
+            has_window TesvorClock >/dev/null && fail "the clock window went to the X display"
             ;;
     esac
     kill -0 "$PID" 2>/dev/null || fail "the program ended: $(grep -v '^\[' "$DIR/stderr" | tail -5)"
@@ -100,8 +103,7 @@ case_about_at_its_place() {
     CASE=about-under-mutter
     open_clock '4210752,255\r\n' || return
     open_from_menu a " About TesvorClock ..." 1
-    read -r x y w h <<<"$(client_geometry "$(window " About TesvorClock ...")")"
-    [ "$x $y $w $h" = "156 129 181 65" ] || fail "About window at $x $y, $w x $h"
+    await "the About window at 156,129, 181 x 65" at_geometry " About TesvorClock ..." "156 129 181 65"
     stop_clock
 }
 

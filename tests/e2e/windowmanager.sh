@@ -18,14 +18,23 @@ stack_position() {
 on_top() {
     local top title
     top=$(stack_position "$(window "$1")")
-    [ -n "$top" ] || return 1
     for title in "${WINDOWS[@]}"; do
-        [ "$title" = "$1" ] || [ "$(stack_position "$(window "$title")")" -lt "$top" ] || return 1
+        [ -n "$top" ] && { [ "$title" = "$1" ] || [ "$(stack_position "$(window "$title")")" -lt "$top" ]; } \
+            && continue
+        echo "stacking, bottom to top: $(stacking)"
+        return 1
+    done
+}
+
+stacking() {
+    local id
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//' | tr -d ','); do
+        printf "'%s' " "$(title_of "$id")"
     done
 }
 
 # Activates the window as a taskbar does, with a _NET_ACTIVE_WINDOW message.
-activate() { xdotool windowactivate --sync "$(window "$1")"; }
+activate() { xdotool windowactivate "$(window "$1")"; }
 
 case_states_without_a_window_manager() {
     CASE=no-window-manager
@@ -33,18 +42,17 @@ case_states_without_a_window_manager() {
     # Nothing places the windows: they open at the screen's corner, so the
     # clock stands aside to keep its display free for the right clicks.
     xdotool windowmove "$CLOCK" 600 400
-    wait_for 5 bash -c "xwininfo -id $CLOCK | grep -q 'Absolute upper-left X:  600'" || fail "the clock did not move"
+    await "the clock window at 600,400" at_geometry TesvorClock "600 400 161 62"
     # Each right click at another spot of the display: two at one spot
     # would make a double click.
     local key x=20 title
     for key in e h a; do
-        xdotool mousemove --window "$CLOCK" "$x" 20 click 3
-        wait_for 5 menu_open || fail "no menu after a right click"
-        xdotool key "$key"
+        click "$CLOCK" "$x" 20 3
+        await "a menu after a right click" menu_open && xdotool key "$key"
         x=$((x + 40))
     done
     for title in "${WINDOWS[@]}"; do
-        wait_for 5 has_window "$title" || fail "no window '$title'"
+        await "the window '$title'" has_window "$title"
     done
     for title in TesvorClock " Help "; do
         in_taskbar "$title" || fail "'$title' is kept out of the taskbar"
@@ -66,7 +74,7 @@ case_every_window_comes_to_the_front() {
     local title
     for title in TesvorClock " Tesvor" TesvorClock " About TesvorClock ..." TesvorClock " Help " TesvorClock; do
         activate "$title"
-        wait_for 5 on_top "$title" || fail "'$title' is activated but not in front: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+        await "'$title' in front once activated" on_top "$title"
     done
 
     # Even with the reminder window over the clock's display, the clock
@@ -75,10 +83,9 @@ case_every_window_comes_to_the_front() {
     read -r x y w h <<<"$(client_geometry "$CLOCK")"
     xdotool windowmove "$(window " Tesvor")" "$x" "$y"
     activate " Tesvor"
-    wait_for 5 on_top " Tesvor" || fail "the reminder window is not in front"
+    await "the reminder window in front" on_top " Tesvor"
     activate TesvorClock
-    right_click_display "$CLOCK"
-    xdotool key Escape
+    right_click_display "$CLOCK" && xdotool key Escape
     stop_clock
 }
 
@@ -87,8 +94,8 @@ case_states_after_hiding() {
     open_clock '4210752,255\r\n' || return
     open_from_menu e " Tesvor" 1
     # The cancel button hides the window; the menu shows it again.
-    xdotool mousemove --window "$(window " Tesvor")" 260 148 click 1
-    wait_for 5 no_window " Tesvor" || fail "cancel did not hide the window"
+    click "$(window " Tesvor")" 260 148
+    await "the reminder window hidden by cancel" no_window " Tesvor"
     open_from_menu e " Tesvor" 2
     in_taskbar " Tesvor" && fail "the reminder window is in the taskbar once shown again"
     has_state " Tesvor" SKIP_PAGER || fail "the reminder window is in the pager once shown again"
