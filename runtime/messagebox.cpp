@@ -152,8 +152,12 @@ std::unique_ptr<QDialog> scrollingBox(const QString& prompt, const QString& titl
     return box;
 }
 
-// Keeps the keys of the box's first second from it: keys typed for another
-// window a moment before it came, and the repeats of a key held down then.
+// Keeps the keys that dismiss a box (Enter, Escape, Space on its button, an
+// access key) from it for the first second that it shows: keys typed for
+// another window a moment before it came, and the repeats of such a key
+// held down then. The second counts from the box's first paint, so that
+// keys queued while a busy machine kept the program from painting it count
+// as early. Other keys, which scroll a long message, pass.
 class FirstSecondKeyGuard : public QObject {
 public:
     static constexpr int guardMsecs = 1000;
@@ -161,7 +165,6 @@ public:
     explicit FirstSecondKeyGuard(QWidget& box)
         : box(box)
     {
-        shown.start();
         qApp->installEventFilter(this);
     }
     ~FirstSecondKeyGuard() override { qApp->removeEventFilter(this); }
@@ -172,14 +175,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Paint && watched == &box && !shown.isValid())
+            shown.start();
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != &box)
             return false;
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (!mayDismiss(*keyEvent))
+            return false;
         const int key = keyEvent->key();
-        const bool guarding = !shown.hasExpired(guardMsecs);
+        const bool guarding = !shown.isValid() || !shown.hasExpired(guardMsecs);
         if (type == QEvent::KeyPress && guarding)
             heldSinceTheStart.insert(key);
         const bool held = heldSinceTheStart.contains(key);
@@ -189,6 +196,19 @@ protected:
     }
 
 private:
+    static bool mayDismiss(const QKeyEvent& event)
+    {
+        switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Space:
+            return true;
+        default:
+            return (event.modifiers() & Qt::AltModifier) != 0;
+        }
+    }
+
     QWidget& box;
     QElapsedTimer shown;
     QSet<int> heldSinceTheStart;
@@ -228,12 +248,12 @@ void showMessageBox(const QString& prompt, const QString& title, BoxIcon icon, B
     // Window managers give the focus back as they like when the box goes;
     // the window the user was working in gets it.
     const QPointer<QWidget> workingIn = QApplication::activeWindow();
-    box->show();
-    box->raise();
-    box->activateWindow();
     std::optional<FirstSecondKeyGuard> keyGuard;
     if (arrival == BoxArrival::Unasked)
         keyGuard.emplace(*box);
+    box->show();
+    box->raise();
+    box->activateWindow();
     box->exec();
     if (workingIn && workingIn->isVisible())
         workingIn->activateWindow();

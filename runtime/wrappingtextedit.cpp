@@ -31,8 +31,13 @@ void WrappingTextEdit::setText(const QString& text)
 
 void WrappingTextEdit::insertFromMimeData(const QMimeData* source)
 {
-    // A paste can bring a long run at once.
-    if (source->hasText() && wrapModeFor(source->text()) == QTextOption::WrapAnywhere)
+    if (!source->hasText())
+        return;
+    // Read once: another program's clipboard may serve its text only once,
+    // and Qt drops the data it no longer serves. A paste can bring a long
+    // run at once.
+    const QString pasted = source->text();
+    if (wrapModeFor(pasted) == QTextOption::WrapAnywhere)
         setWordWrapMode(QTextOption::WrapAnywhere);
-    QPlainTextEdit::insertFromMimeData(source);
+    insertPlainText(pasted);
 }

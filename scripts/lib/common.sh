@@ -15,18 +15,19 @@ PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev lintian fonts-noto-cjk font
 # from outside; clang for the sanitizers' runtime and the fuzzer.
 TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3-xlib clang libclang-rt-14-dev)
 # The real desktop components the end-to-end tests start privately: fonts
-# of the scripts that locales write their times in, the accessibility bus,
-# a sound server, a Wayland compositor with XWayland, a second window
-# manager, the validators of the desktop entry and its metadata, a launcher
-# of desktop entries, the icon cache tool, and a clipboard that carries long
-# messages into the reminder window.
+# of the scripts that locales write their times in, the accessibility bus
+# and a screen reader, a sound server, a Wayland compositor with XWayland, a
+# second window manager, the validators of the desktop entry and its
+# metadata, a launcher of desktop entries, the icon cache tool, a clipboard
+# that carries long messages into the reminder window, the tool that limits
+# a program's file sizes, and what builds and checks the Debian package.
 TEST_PACKAGES+=(fonts-noto-cjk fonts-noto-core fonts-thai-tlwg
-    dbus dbus-x11 at-spi2-core python3-pyatspi
+    dbus dbus-x11 at-spi2-core python3-pyatspi orca
     pulseaudio pulseaudio-utils x11-xkb-utils
     weston xwayland qt6-wayland
     mutter
     desktop-file-utils appstream libglib2.0-bin libgtk-3-bin
-    xclip)
+    xclip util-linux "${PACKAGE_PACKAGES[@]}")
 
 # Installs the packages that are missing: with apt-get as root, otherwise
 # it names the command to run and stops.

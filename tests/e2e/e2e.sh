@@ -159,28 +159,45 @@ case_reminder_after_the_clock_closed() {
     await -t $REMINDER_BOUND "the reminder box" has_window "Reminder !!" || { stop_clock; return; }
     kill -0 "$PID" 2>/dev/null || fail "the program ended before the box was dismissed"
     await "the reminder box active" is_active "Reminder !!"
-    focus_window "Reminder !!" && xdotool key Return
+    dismiss_with_enter "Reminder !!"
     wait_for_exit
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the box"
     stop_clock
 }
 
-case_save_into_a_read_only_folder() {
+# A user who may not write the program's folder keeps colours of their own:
+# the first choice makes ~/.config/tesvorclock/pref.ini; the shared file
+# stays. Where even that cannot be written, the failure is reported and the
+# clock goes on.
+case_user_preferences_beside_a_read_only_folder() {
     CASE=read-only-folder
     if [ "$(id -u)" -ne 0 ]; then
         echo "skip  $CASE: needs root to run the program as another user"
         return
     fi
+    RUN_HOME="$WORK/nobody-home"
+    mkdir -p "$RUN_HOME" && chown nobody "$RUN_HOME"
+    RUN_AS=nobody open_clock '4210752,255\r\n' || return
+    choose_color "$CLOCK" 130 type_green
+    await "the colours in the user's own pref.ini" file_holds "$RUN_HOME/.config/tesvorclock/pref.ini" '4210752,65280\r\n'
+    file_holds "$DIR/pref.ini" '4210752,255\r\n' >/dev/null || fail "the shared pref.ini changed: $SEEN"
+    no_window "TesvorClock error" >/dev/null || fail "an error box came"
+    stop_clock
+
+    CASE=read-only-home
+    RUN_HOME="$WORK/locked-home"
+    mkdir -p "$RUN_HOME" && chmod 555 "$RUN_HOME"
     RUN_AS=nobody open_clock '4210752,255\r\n' || return
     choose_color "$CLOCK" 130 type_green
     await "an error box" has_window "TesvorClock error" || { stop_clock; return; }
-    grep -q "Cannot save the preferences file $DIR/pref.ini" "$DIR/stderr" || fail "message: $(cat "$DIR/stderr")"
+    grep -q "Cannot save your preferences file $RUN_HOME/.config/tesvorclock/pref.ini" "$DIR/stderr" \
+        || fail "message: $(cat "$DIR/stderr")"
     focus_window "TesvorClock error" && xdotool key Return
     await "the error box dismissed" no_window "TesvorClock error"
     has_window TesvorClock >/dev/null || fail "the clock window is gone"
     display_snapshot "$CLOCK" "$WORK/ticking.ppm"
     wait_display_changed "$CLOCK" "$WORK/ticking.ppm" "the clock ticking on"
-    file_holds "$DIR/pref.ini" '4210752,255\r\n' >/dev/null || fail "pref.ini changed: $(od -c "$DIR/pref.ini")"
+    file_holds "$DIR/pref.ini" '4210752,255\r\n' >/dev/null || fail "pref.ini changed: $SEEN"
     stop_clock
 }
 
@@ -192,7 +209,7 @@ case_bad_preferences one-value '255\r\n' "the second value is missing"
 case_menu_and_single_windows
 case_mode_button
 case_color_commands
-case_save_into_a_read_only_folder
+case_user_preferences_beside_a_read_only_folder
 case_reminder_after_the_clock_closed
 
 finish

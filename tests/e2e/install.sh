@@ -28,7 +28,7 @@ ICONS=(16:16 32:32 48:16 64:32 128:32)
 run_install() { "$SOURCE/scripts/install" "$@" >"$WORK/output" 2>&1; }
 
 # The files under a folder, one relative path a line, sorted.
-files_under() { (cd "$1" && find . -type f | sed 's|^\./||' | sort); }
+files_under() { (cd "$1" && find . ! -type d | sed 's|^\./||' | sort); }
 
 expect_files() {
     local root=$1 expected=$2 actual
@@ -231,7 +231,8 @@ build_tree_state() {
 }
 
 # A package's files: the same entry, icons and metadata, the program in a
-# folder of its own, and no pref.ini.
+# folder of its own with a link to the shared pref.ini in etc, a link to it
+# on the PATH, and its manual page.
 case_cmake_install() {
     CASE=cmake-install
     local root="$WORK/package" before
@@ -243,9 +244,16 @@ case_cmake_install() {
     local entry
     expect_files "$root" "$({
         for entry in "${ICONS[@]}"; do echo "usr/share/$(icon_path "${entry%%:*}")"; done
-        printf '%s\n' usr/libexec/tesvorclock/tesvorclock "usr/share/applications/$APP_ID.desktop" \
+        printf '%s\n' usr/libexec/tesvorclock/tesvorclock usr/libexec/tesvorclock/pref.ini usr/bin/tesvorclock \
+            etc/tesvorclock/pref.ini usr/share/man/man1/tesvorclock.1 "usr/share/applications/$APP_ID.desktop" \
             "usr/share/metainfo/$APP_ID.metainfo.xml"
     } | sort)"
+    # The command and the shared colours, linked as a package needs them.
+    [ "$(readlink "$root/usr/bin/tesvorclock")" = ../libexec/tesvorclock/tesvorclock ] \
+        || fail "usr/bin/tesvorclock links to $(readlink "$root/usr/bin/tesvorclock")"
+    [ "$(readlink "$root/usr/libexec/tesvorclock/pref.ini")" = /etc/tesvorclock/pref.ini ] \
+        || fail "the program's pref.ini links to $(readlink "$root/usr/libexec/tesvorclock/pref.ini")"
+    cmp -s "$root/etc/tesvorclock/pref.ini" "$SOURCE/resources/pref.ini" || fail "the shared pref.ini differs"
     check_icons "$root/usr/share"
     grep -qxF 'Exec="/usr/libexec/tesvorclock/tesvorclock"' "$root/usr/share/applications/$APP_ID.desktop" \
         || fail "package entry: $(grep Exec "$root/usr/share/applications/$APP_ID.desktop")"

@@ -143,10 +143,12 @@ start_clock() {
         *) printf "$1" > "$DIR/pref.ini" ;;
     esac
     if [ -n "${RUN_AS:-}" ]; then
-        # A folder that its user cannot write to, holding a pref.ini that it can.
+        # A folder that its user cannot write to, holding a pref.ini that it
+        # can; the user's home is RUN_HOME.
         chown "$RUN_AS" "$DIR/pref.ini"
         chmod 555 "$DIR"
         (cd / && exec setpriv --reuid="$RUN_AS" --regid="$(id -g "$RUN_AS")" --clear-groups \
+            env HOME="${RUN_HOME:-$WORK}" XDG_CONFIG_HOME= XDG_STATE_HOME= XDG_RUNTIME_DIR= \
             "$DIR/tesvorclock" 2>"$DIR/stderr") &
     else
         (cd / && exec "$DIR/tesvorclock" 2>"$DIR/stderr") &
@@ -332,6 +334,22 @@ open_from_menu() {
     await "the window '$2' (round $3)" has_window "$2" || return 1
     await "the window '$2' active (round $3)" is_active "$2" || return 1
     wait_painted "$(window "$2")" "a paint of '$2' (round $3)"
+}
+
+# dismiss_with_enter TITLE: Enter in the box until it goes, as a user who
+# reads it first: the box of a reminder lets no key of its first second
+# dismiss it. Enter is pressed only while the box is the active window, and
+# each press gets a second for the box to go.
+dismiss_with_enter() {
+    focus_window "$1" || return 1
+    local id deadline=$((SECONDS + BOUND))
+    id=$(window "$1")
+    while [ $SECONDS -lt $deadline ]; do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ] && xdotool key Return
+        wait_for 1 no_window "$1" && return 0
+    done
+    fail "the box '$1' never went with Enter within $BOUND s; last seen: $SEEN"
+    return 1
 }
 
 seconds_below() {

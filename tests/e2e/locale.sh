@@ -95,7 +95,7 @@ case_reminder_in_arabic_digits() {
     click "$form" 68 148
     await "the reminder window hidden by go, armed by the time in Arabic digits" no_window " Tesvor"
     await -t $REMINDER_BOUND "the reminder box" has_window "Reminder !!" || { stop_clock; return; }
-    focus_window "Reminder !!" && xdotool key Return
+    dismiss_with_enter "Reminder !!"
     await "the reminder box dismissed" no_window "Reminder !!"
     stop_clock
 }

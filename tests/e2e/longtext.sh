@@ -88,8 +88,7 @@ check_long_box() {
     xdotool key ctrl+End
     await "the last line scrolled into view" shows_last_line "$box"
     screenshot "$CASE-end"
-    xdotool key Return
-    await "the box dismissed by Return" no_window "$1"
+    dismiss_with_enter "$1"
 }
 
 # case_long_reminder NAME MESSAGE_FUNCTION

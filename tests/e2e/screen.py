@@ -17,6 +17,9 @@ usage:
       uncovered, and waits until the program has painted it: the X DAMAGE
       extension reports that paint. Paints that lie wholly inside the
       rectangle after --ignore, a part that repaints by itself, do not count
+  screen.py find WINDOW #RRGGBB
+      prints the bounding box of the pixels of the colour, as X Y W H, or
+      exits with status 1 when there is none
   screen.py wait WINDOW SECONDS [--region X Y W H] CONDITION...
       reads the window (or the rectangle) until every condition holds:
         --color #RRGGBB    every pixel has the colour
@@ -250,6 +253,21 @@ def painted(conn, window, seconds, ignore=None):
         select.select([conn], [], [], left)
 
 
+def find(picture, color):
+    """Prints where the colour is, as the box around all its pixels."""
+    xs, ys = [], []
+    for y in range(picture.height):
+        for x in range(picture.width):
+            if picture.color_at(x, y) == color.upper():
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        print(f"no pixel of {color}; {picture.describe()}")
+        return 1
+    print(min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+    return 0
+
+
 def main():
     if len(sys.argv) < 3:
         raise SystemExit(__doc__)
@@ -275,6 +293,8 @@ def main():
             if arguments[1:2] == ["--ignore"]:
                 ignore = tuple(int(value) for value in arguments[2:6])
             return painted(conn, window, float(arguments[0]), ignore)
+        if command == "find":
+            return find(read(conn, window), arguments[0])
         if command == "wait":
             return wait(conn, window, float(arguments[0]), arguments[1:])
     except Unreadable as fault:

@@ -70,10 +70,8 @@ press_go() { click "$FORM" 68 148; }
 dismiss() {
     await "the box '$1'" has_window "$1" || return 1
     await "the box '$1' active" is_active "$1"
-    focus_window "$1" || return 1
     DISMISSED=$(recorded_bytes)
-    xdotool key Return
-    await "the box '$1' dismissed" no_window "$1"
+    dismiss_with_enter "$1"
 }
 
 # arm_now: types the current minute, never in its last seconds, and arms.

@@ -99,6 +99,66 @@ case_platform() {
     stop_clock
 }
 
+# weston as a window of the script's X server, its pointer driven there with
+# xdotool: headless weston has no input devices. No panel, whose launcher a
+# stray click would start.
+start_weston_in_a_window() {
+    new_runtime_dir
+    printf '[shell]\npanel-position=none\n' >"$RUNTIME/weston.ini"
+    XDG_RUNTIME_DIR=$RUNTIME DISPLAY=$OUTER_DISPLAY WAYLAND_DISPLAY= weston --backend=x11-backend.so \
+        --use-pixman --width=800 --height=600 --socket=wayland-window --idle-time=0 \
+        --config="$RUNTIME/weston.ini" --log="$RUNTIME/weston.log" >/dev/null 2>&1 &
+    COMPOSITOR=$!
+    wait_for "$BOUND" test -S "$RUNTIME/wayland-window" \
+        || { echo "FAIL  weston did not start within $BOUND s: $(tail -5 "$RUNTIME/weston.log")"; exit 1; }
+    wait_for "$BOUND" weston_window || { echo "FAIL  weston's window never came within $BOUND s"; exit 1; }
+    WESTON_WINDOW=$(weston_window)
+}
+
+weston_window() {
+    DISPLAY=$OUTER_DISPLAY xwininfo -root -children | awk '/"Weston Compositor - screen0"/{print $1; found = 1} END{exit !found}'
+}
+
+# The clock's client area in weston's window: the bounding box of its
+# dark orange background, X Y W H.
+clock_in_weston() { DISPLAY=$OUTER_DISPLAY "$SCREEN" find "$WESTON_WINDOW" '#C04000'; }
+
+# weston's X11 window moves its pointer by the relative motion it sees:
+# the pointer is pushed into the corners, where it stops, and then to the
+# place. Each move is given a moment to arrive, as there is no state to
+# wait for.
+weston_pointer_to() {
+    local point
+    for point in "799 599" "0 0" "799 599" "0 0" "$1 $2"; do
+        DISPLAY=$OUTER_DISPLAY xdotool mousemove --window "$WESTON_WINDOW" $point
+        sleep 0.2
+    done
+}
+
+# Qt draws the title bars itself under Wayland, with a maximise button on
+# the fixed-size clock too. Pressed, it leaves the clock as it is and the
+# program running (weston ended it before: "xdg_surface geometry does not
+# match the configured maximized state").
+case_maximise_on_wayland() {
+    CASE=maximise-on-wayland
+    QT_QPA_PLATFORM= DISPLAY= WAYLAND_DISPLAY=wayland-window XDG_RUNTIME_DIR=$RUNTIME \
+        start_clock '4210752,255\r\n'
+    await "the clock in weston's window" clock_in_weston || { stop_clock; return; }
+    local x y w h
+    read -r x y w h <<<"$SEEN"
+    [ "$w x $h" = "161 x 62" ] || fail "the clock's client area is $w x $h"
+    # Qt's title bar: 30 pixels above the client area, 3 each side; its
+    # maximise button is the second from the right.
+    weston_pointer_to $((x - 3 + w + 6 - 8 - 18 * 2 - 5 + 9)) $((y - 30 + 6 + 9))
+    DISPLAY=$OUTER_DISPLAY xdotool click 1
+    # A clock paints a frame each second: two of them show the program alive.
+    local second=$(date +%s)
+    await "two seconds after the press" eval '[ $(date +%s) -ge $((second + 2)) ]'
+    kill -0 "$PID" 2>/dev/null || fail "the program ended: $(grep -i -m3 'error' "$DIR/stderr")"
+    await "the clock still 161 x 62 at its place" eval '[ "$(clock_in_weston)" = "$x $y $w $h" ]'
+    stop_clock
+}
+
 case_about_at_its_place() {
     CASE=about-under-mutter
     open_clock '4210752,255\r\n' || return
@@ -111,6 +171,10 @@ start_weston
 case_platform xwayland x "" "$DISPLAY"
 case_platform user-chose-wayland wayland wayland "$DISPLAY"
 case_platform no-x-server wayland "" ""
+stop_compositor
+
+start_weston_in_a_window
+case_maximise_on_wayland
 stop_compositor
 
 start_mutter_compositor
