@@ -117,6 +117,8 @@ case_walk_by_keyboard() {
     CASE=screen-reader
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 open_clock '4210752,255\r\n' || return
     focus_window TesvorClock || { stop_clock; return; }
+    # The display shows the time from its first second on.
+    wait_display_color "$CLOCK" '#FF0000' "the time on the display" || { stop_clock; return; }
 
     # Tab goes round the three buttons to the display, which says the time.
     mark
@@ -172,4 +174,6 @@ start_openbox
 start_orca
 case_walk_by_keyboard
 stop_orca
+echo "Orca said:"
+sed 's/^/  /' "$SPEECH"
 finish
