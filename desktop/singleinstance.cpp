@@ -1,10 +1,20 @@
 #include "desktop/singleinstance.h"
 
 #include <QDir>
-#include <QLocalSocket>
-#include <QLockFile>
+#include <QFile>
+#include <QSocketNotifier>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,17 +22,74 @@ const QByteArray showRequest = "show\n";
 const QByteArray done = "ok\n";
 // A running program answers at once; one that takes longer is stuck.
 constexpr int answerWaitMsecs = 5000;
-// Starts at the same moment take turns; a lock older than this belongs to a
-// start that died.
-constexpr int lockWaitMsecs = 10000;
+
+struct Address {
+    sockaddr_un address{};
+    bool fits = false;
+};
+
+Address addressOf(const QString& path)
+{
+    Address result;
+    const QByteArray name = QFile::encodeName(path);
+    result.address.sun_family = AF_UNIX;
+    result.fits = size_t(name.size()) < sizeof result.address.sun_path;
+    if (result.fits)
+        std::memcpy(result.address.sun_path, name.constData(), size_t(name.size()) + 1);
+    return result;
+}
+
+int newSocket(int flags = 0)
+{
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
+}
+
+// Waits for the descriptor to be ready, up to the time left.
+bool ready(int descriptor, short events, int msecs)
+{
+    pollfd wanted{descriptor, events, 0};
+    int result;
+    do {
+        result = ::poll(&wanted, 1, msecs);
+    } while (result < 0 && errno == EINTR);
+    return result > 0;
+}
+
+// Starts at the same moment take turns while they find out which is first.
+class Turn {
+public:
+    explicit Turn(const QString& lockPath)
+        : descriptor(::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (descriptor >= 0)
+            ::flock(descriptor, LOCK_EX);
+    }
+    ~Turn()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+private:
+    int descriptor;
+};
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString& folder, const QString& display)
     : path(QDir(folder).filePath(socketName(display)))
-    , lockPath(path + QStringLiteral(".lock"))
 {
-    connect(&server, &QLocalServer::newConnection, this, &SingleInstance::answer);
+}
+
+SingleInstance::~SingleInstance()
+{
+    incoming.reset();
+    if (listening >= 0) {
+        ::close(listening);
+        ::unlink(QFile::encodeName(path).constData());
+    }
 }
 
 QString SingleInstance::socketName(const QString& display)
@@ -37,43 +104,98 @@ QString SingleInstance::socketName(const QString& display)
 
 SingleInstance::Outcome SingleInstance::claim()
 {
-    QLockFile turn(lockPath);
-    turn.setStaleLockTime(lockWaitMsecs);
-    turn.tryLock(lockWaitMsecs);
-    QLocalSocket running;
-    running.connectToServer(path);
-    if (running.waitForConnected(answerWaitMsecs)) {
-        running.write(showRequest);
-        while (!running.canReadLine() && running.waitForReadyRead(answerWaitMsecs)) {
-        }
-        return running.canReadLine() && running.readLine() == done ? Outcome::HandedOver
-                                                                   : Outcome::NotAnswering;
+    // The usual start: nobody has the socket, and binding it is the claim.
+    if (listen())
+        return Outcome::First;
+    const Turn turn(path + QStringLiteral(".lock"));
+    const Address address = addressOf(path);
+    const int connection = newSocket();
+    if (address.fits && connection >= 0
+        && ::connect(connection, reinterpret_cast<const sockaddr*>(&address.address), sizeof address.address)
+               == 0) {
+        const Outcome outcome = askRunningProgram(connection);
+        ::close(connection);
+        return outcome;
     }
-    listen();
+    if (connection >= 0)
+        ::close(connection);
+    // Nobody listens: a socket left there is a killed program's.
+    ::unlink(QFile::encodeName(path).constData());
+    if (!listen())
+        std::fprintf(stderr,
+                     "tesvorclock: cannot listen on %s, so a second start will not find this one: %s\n",
+                     qPrintable(QDir::toNativeSeparators(path)), std::strerror(errno));
     return Outcome::First;
 }
 
-void SingleInstance::listen()
+bool SingleInstance::listen()
 {
-    // Nobody listens: a socket left there is a killed program's.
-    QLocalServer::removeServer(path);
-    server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server.listen(path))
-        std::fprintf(stderr,
-                     "tesvorclock: cannot listen on %s, so a second start will not find this one: %s\n",
-                     qPrintable(QDir::toNativeSeparators(path)), qPrintable(server.errorString()));
+    const Address address = addressOf(path);
+    if (!address.fits) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    // Accepts without waiting: the notifier says when someone is there.
+    const int descriptor = newSocket(SOCK_NONBLOCK);
+    if (descriptor < 0)
+        return false;
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address.address), sizeof address.address) != 0
+        || ::listen(descriptor, 4) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+        return false;
+    }
+    listening = descriptor;
+    incoming = std::make_unique<QSocketNotifier>(listening, QSocketNotifier::Read);
+    connect(incoming.get(), &QSocketNotifier::activated, this, &SingleInstance::acceptLaterStarts);
+    return true;
 }
 
-void SingleInstance::answer()
+SingleInstance::Outcome SingleInstance::askRunningProgram(int connection) const
 {
-    while (QLocalSocket* later = server.nextPendingConnection()) {
-        connect(later, &QLocalSocket::disconnected, later, &QObject::deleteLater);
-        connect(later, &QLocalSocket::readyRead, this, [this, later] {
-            if (!later->canReadLine() || later->readLine() != showRequest)
-                return;
-            emit showRequested();
-            later->write(done);
-            later->disconnectFromServer();
-        });
+    if (::send(connection, showRequest.constData(), size_t(showRequest.size()), MSG_NOSIGNAL)
+        != showRequest.size())
+        return Outcome::NotAnswering;
+    QByteArray answer;
+    char buffer[16];
+    while (!answer.contains('\n') && ready(connection, POLLIN, answerWaitMsecs)) {
+        const ssize_t count = ::recv(connection, buffer, sizeof buffer, 0);
+        if (count <= 0)
+            break;
+        answer.append(buffer, count);
     }
+    return answer == done ? Outcome::HandedOver : Outcome::NotAnswering;
+}
+
+void SingleInstance::acceptLaterStarts()
+{
+    int connection;
+    while ((connection = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0)
+        answer(connection);
+}
+
+// A later start sends its request as soon as it is connected; the answer
+// waits for it without holding up the program.
+void SingleInstance::answer(int connection)
+{
+    auto* readable = new QSocketNotifier(connection, QSocketNotifier::Read, this);
+    auto request = std::make_shared<QByteArray>();
+    connect(readable, &QSocketNotifier::activated, this, [this, readable, request, connection] {
+        char buffer[16];
+        const ssize_t count = ::recv(connection, buffer, sizeof buffer, 0);
+        if (count < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (count > 0)
+            request->append(buffer, count);
+        if (count > 0 && !request->contains('\n') && request->size() < showRequest.size())
+            return;
+        if (*request == showRequest) {
+            emit showRequested();
+            ::send(connection, done.constData(), size_t(done.size()), MSG_NOSIGNAL);
+        }
+        readable->setEnabled(false);
+        readable->deleteLater();
+        ::close(connection);
+    });
 }

@@ -1,13 +1,17 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
+
+#include <memory>
+
+class QSocketNotifier;
 
 // One running program per user and display. The first start listens on a
 // local socket in the user's runtime folder; a later start finds it, asks it
 // to show its clock, and ends. A socket left by a program that was killed
-// answers nobody: the next start takes it over.
+// answers nobody: the next start takes it over. Plain Unix sockets, bound
+// at once: a start with nobody running pays a few system calls for it.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -20,6 +24,9 @@ public:
 
     // The socket's name tells the display apart: one clock for each.
     SingleInstance(const QString& folder, const QString& display);
+    ~SingleInstance() override;
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
 
     Outcome claim();
     QString socketPath() const { return path; }
@@ -32,11 +39,12 @@ signals:
     void showRequested();
 
 private:
-    bool askRunningProgram();
-    void listen();
-    void answer();
+    bool listen();
+    Outcome askRunningProgram(int connection) const;
+    void acceptLaterStarts();
+    void answer(int connection);
 
     QString path;
-    QString lockPath;
-    QLocalServer server;
+    int listening = -1;
+    std::unique_ptr<QSocketNotifier> incoming;
 };

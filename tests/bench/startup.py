@@ -4,14 +4,16 @@
 usage: startup.py TITLE COLOUR X Y W H -- COMMAND [ARGUMENT...]
 
 Starts the command and prints one line, in milliseconds after the exec:
-"mapped FIRST_FRAME SHOWN", where mapped is when the X server mapped the
-window titled TITLE, FIRST_FRAME when it applied the program's first
-paint of it, and SHOWN when the area X Y W H of the window first held a
-pixel of COLOUR (#RRGGBB): the time or the date on its display. The
-program is left running; its process id ends the line.
+"MAPPED FIRST_FRAME SHOWN", where MAPPED is when the window titled TITLE
+became viewable on screen (the X server exposes it, once the window
+manager has mapped it in its frame), FIRST_FRAME when the server applied
+the program's first paint of it, and SHOWN when the area X Y W H of the
+window first held a pixel of COLOUR (#RRGGBB): the time or the date on its
+display. The program is left running; its process id ends the line.
 
-Every new top-level window gets a DAMAGE object as it is created, before
-the program can map or paint it, so no paint is missed.
+Every new top-level window gets a DAMAGE object and is watched for its own
+map as it is created, before the program can map or paint it, so no map
+and no paint is missed.
 """
 
 import os
@@ -56,6 +58,9 @@ def main():
     command = sys.argv[separator + 1:]
 
     conn = display.Display()
+    # Windows that come and go at start (Qt's helpers) may be gone by the
+    # time they are asked about: nothing to report.
+    conn.set_error_handler(lambda *args: None)
     conn.damage_query_version()
     root = conn.screen().root
     root.change_attributes(event_mask=X.SubstructureNotifyMask)
@@ -75,13 +80,14 @@ def main():
             now = time.time()
             if event.type == X.CreateNotify and event.parent == root:
                 watched[event.window.id] = event.window.damage_create(damage.DamageReportNonEmpty)
-                # A window manager's frame: its children are mapped inside it.
-                event.window.change_attributes(event_mask=X.SubstructureNotifyMask)
-            elif event.type == X.MapNotify and ours is None:
-                if event.window.id in watched and title_of(conn, event.window) == title:
+                # It is exposed where it becomes viewable, wherever a window
+                # manager puts it meanwhile.
+                event.window.change_attributes(event_mask=X.ExposureMask)
+            elif event.type == X.Expose and ours is None:
+                if title_of(conn, event.window) == title:
                     ours, mapped = event.window, now
-                    if shows_colour(ours, area, colour):
-                        shown = now
+                    if ours.id not in watched:
+                        watched[ours.id] = ours.damage_create(damage.DamageReportNonEmpty)
             elif event.type == conn.extension_event.DamageNotify:
                 conn.damage_subtract(event.damage, X.NONE, X.NONE)
                 if ours is not None and event.drawable.id == ours.id:

@@ -1,6 +1,5 @@
 #include "desktop/singleinstance.h"
 
-#include <QLocalServer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +43,26 @@ private slots:
         QCOMPARE(shows.count(), 1);
         QCOMPARE(laterStart(folder.path(), QStringLiteral("x11:0")), Outcome::HandedOver);
         QCOMPARE(shows.count(), 2);
+    }
+
+    // A connection that says nothing holds up neither the program nor the
+    // starts after it.
+    void silentConnectionHoldsNothingUp()
+    {
+        QTemporaryDir folder;
+        SingleInstance first(folder.path(), QStringLiteral("x11:0"));
+        QSignalSpy shows(&first, &SingleInstance::showRequested);
+        QCOMPARE(first.claim(), Outcome::First);
+        const int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, QFile::encodeName(first.socketPath()).constData(),
+                 sizeof address.sun_path);
+        QCOMPARE(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(laterStart(folder.path(), QStringLiteral("x11:0")), Outcome::HandedOver);
+        QCOMPARE(shows.count(), 1);
+        ::close(silent);
     }
 
     void anotherDisplayHasAClockOfItsOwn()
