@@ -64,7 +64,10 @@ private slots:
             QVERIFY2(line.size() <= 80, qPrintable(line));
     }
 
-    void versionNamesTheProgram() { QCOMPARE(CommandLine::version(), QStringLiteral("tesvorclock (TesvorClock) 1.0\n")); }
+    void versionNamesTheProgram()
+    {
+        QCOMPARE(CommandLine::version(), QStringLiteral("tesvorclock (TesvorClock) 1.0\n"));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestCommandLine)

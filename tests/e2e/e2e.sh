@@ -156,13 +156,7 @@ case_reminder_after_the_clock_closed() {
     await "the reminder window hidden by go" no_window " Tesvor"
     wmctrl -c TesvorClock -F
     await "the clock window closed" no_window TesvorClock
-    await -t $REMINDER_BOUND "the reminder box" has_window "Reminder !!" || { stop_clock; return; }
-    kill -0 "$PID" 2>/dev/null || fail "the program ended before the box was dismissed"
-    await "the reminder box active" is_active "Reminder !!"
-    dismiss_with_enter "Reminder !!"
-    wait_for_exit
-    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the box"
-    stop_clock
+    reminder_ends_the_program
 }
 
 # A user who may not write the program's folder keeps colours of their own:

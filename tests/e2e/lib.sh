@@ -352,6 +352,37 @@ dismiss_with_enter() {
     return 1
 }
 
+# arm_reminder HH:MM MESSAGE: through the clock's menu, as a user arms one.
+arm_reminder() {
+    open_from_menu e " Tesvor" 1 || return 1
+    local form
+    form=$(window " Tesvor")
+    xdotool type --delay 50 "$1"
+    click "$form" 200 100 || return 1
+    xdotool type --delay 20 "$2"
+    click "$form" 68 148 || return 1
+    await "the reminder window hidden by go" no_window " Tesvor"
+}
+
+# The reminder's box comes while the program runs on its hidden window
+# alone; dismissed, it ends the program with status 0.
+reminder_ends_the_program() {
+    await -t $REMINDER_BOUND "the reminder box" has_window "Reminder !!" || { stop_clock; return 1; }
+    kill -0 "$PID" 2>/dev/null || fail "the program ended before the box was dismissed"
+    await "the reminder box active" is_active "Reminder !!"
+    dismiss_with_enter "Reminder !!"
+    wait_for_exit
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the box"
+    stop_clock
+}
+
+# end_program SIGNAL: sends it and collects the program.
+end_program() {
+    kill "-$1" "$PID"
+    wait "$PID" 2>/dev/null
+    PID=""
+}
+
 seconds_below() {
     local second
     second=$(date +%S)

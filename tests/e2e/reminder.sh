@@ -15,18 +15,6 @@ KEPT="$XDG_STATE_HOME/tesvorclock/reminder.json"
 minute_from_now() { date -d "+$1 min" +%H:%M; }
 minute_after() { date -d "@$(($(date -d "$1" +%s) + 60))" +%H:%M; }
 
-# reminder_for HH:MM MESSAGE: types and arms a reminder in the open clock.
-reminder_for() {
-    open_from_menu e " Tesvor" 1 || return 1
-    local form
-    form=$(window " Tesvor")
-    xdotool type --delay 50 "$1"
-    click "$form" 200 100 || return 1
-    xdotool type --delay 20 "$2"
-    click "$form" 68 148 || return 1
-    await "the reminder window hidden by go" no_window " Tesvor"
-}
-
 # The minute HH:MM has begun on the wall clock (of today or tomorrow).
 minute_begun() {
     local now target
@@ -52,7 +40,7 @@ case_stopped_across_its_minute() {
     alarm=$(minute_from_now 1)
     after=$(minute_from_now 2)
     open_clock '4210752,255\r\n' || return
-    reminder_for "$alarm" "Stopped" || { stop_clock; return; }
+    arm_reminder "$alarm" "Stopped" || { stop_clock; return; }
     kill -STOP "$PID"
     wait_for_minute "$after"
     kill -CONT "$PID"
@@ -67,15 +55,7 @@ case_stopped_across_its_minute() {
 # program died comes back too.
 case_killed_and_started_again() {
     CASE=killed-before-its-minute
-    wait_early_in_minute || return
-    local alarm
-    alarm=$(minute_from_now 1)
-    open_clock '4210752,255\r\n' || return
-    reminder_for "$alarm" "Killed before" || { stop_clock; return; }
-    await "the reminder kept" kept
-    kill -KILL "$PID"
-    wait "$PID" 2>/dev/null
-    PID=""
+    killed_while_armed "Killed before" || return
     open_clock '4210752,255\r\n' || return
     no_window " Tesvor" >/dev/null || fail "the restored reminder window shows"
     await -t $REMINDER_BOUND "the restored reminder's box" has_window "Reminder !!" || { stop_clock; return; }
@@ -83,22 +63,13 @@ case_killed_and_started_again() {
     stop_clock
 
     CASE=killed-past-its-minute
-    wait_early_in_minute || return
-    alarm=$(minute_from_now 1)
-    open_clock '4210752,255\r\n' || return
-    reminder_for "$alarm" "Killed past" || { stop_clock; return; }
-    await "the reminder kept" kept
-    kill -KILL "$PID"
-    wait "$PID" 2>/dev/null
-    PID=""
-    wait_for_minute "$(minute_after "$alarm")"
+    killed_while_armed "Killed past" || return
+    wait_for_minute "$(minute_after "$ALARM")"
     open_clock '4210752,255\r\n' || return
     await "the box at once after the start" has_window "Reminder !!" || { stop_clock; return; }
 
     CASE=killed-while-its-box-showed
-    kill -TERM "$PID"
-    wait "$PID" 2>/dev/null
-    PID=""
+    end_program TERM
     kept >/dev/null || fail "the reminder was not kept while its box showed"
     open_clock '4210752,255\r\n' || return
     await "the box shown again" has_window "Reminder !!" || { stop_clock; return; }
@@ -107,13 +78,24 @@ case_killed_and_started_again() {
     stop_clock
 }
 
+# killed_while_armed MESSAGE: arms a reminder for the next minute and kills
+# the program as soon as the reminder is kept; ALARM holds its time.
+killed_while_armed() {
+    wait_early_in_minute || return 1
+    ALARM=$(minute_from_now 1)
+    open_clock '4210752,255\r\n' || return 1
+    arm_reminder "$ALARM" "$1" || { stop_clock; return 1; }
+    await "the reminder kept" kept || { stop_clock; return 1; }
+    end_program KILL
+}
+
 # An Enter typed as the box appears, meant for something else, leaves it;
 # one typed once the box has shown a while dismisses it.
 case_enter_as_the_box_appears() {
     CASE=enter-as-the-box-appears
     wait_early_in_minute || return
     open_clock '4210752,255\r\n' || return
-    reminder_for "$(date +%H:%M)" "Seen first" || { stop_clock; return; }
+    arm_reminder "$(date +%H:%M)" "Seen first" || { stop_clock; return; }
     # Enter the moment the box is there, with no wait for it to be painted.
     wait_for $REMINDER_BOUND has_window "Reminder !!" || { fail "no reminder box: $SEEN"; stop_clock; return; }
     xdotool key Return

@@ -28,21 +28,11 @@ case_close_during_the_menu() {
     CASE=close-during-the-menu-armed
     wait_early_in_minute || return
     open_clock '4210752,255\r\n' || return
-    open_from_menu e " Tesvor" 1 || { stop_clock; return; }
-    local form
-    form=$(window " Tesvor")
-    xdotool type --delay 50 "$(date -d '+1 min' +%H:%M)"
-    click "$form" 68 148 || { stop_clock; return; }
-    await "the reminder window hidden by go" no_window " Tesvor"
+    arm_reminder "$(date -d '+1 min' +%H:%M)" "Still here" || { stop_clock; return; }
     right_click_display "$CLOCK" || { stop_clock; return; }
     close_from_outside TesvorClock
     await "the clock window closed" no_window TesvorClock
-    kill -0 "$PID" 2>/dev/null || { fail "the program ended with the reminder armed: $(tail -3 "$DIR/stderr")"; return; }
-    await -t $REMINDER_BOUND "the reminder box" has_window "Reminder !!" || { stop_clock; return; }
-    dismiss_with_enter "Reminder !!"
-    wait_for_exit
-    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the box"
-    stop_clock
+    reminder_ends_the_program
 }
 
 # While the colour dialog or a warning box is open, the close takes effect

@@ -1,5 +1,6 @@
 #include "files/smallfile.h"
 
+#include "tests/support/filebytes.h"
 #include "tests/support/savefailure.h"
 
 #include <QDateTime>
@@ -108,18 +109,8 @@ private:
     QTemporaryDir dir;
     QString filePath() const { return dir.filePath(QStringLiteral("pref.ini")); }
 
-    void writeFile(const QByteArray& content)
-    {
-        QFile file(filePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    QByteArray fileBytes() const
-    {
-        QFile file(filePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-    }
+    void writeFile(const QByteArray& content) const { writeFileBytes(filePath(), content); }
+    QByteArray fileBytes() const { return ::fileBytes(filePath()); }
 
     template <class Operation> static QString failureOf(Operation operation)
     {

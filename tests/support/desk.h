@@ -2,6 +2,7 @@
 
 #include "runtime/runtime.h"
 #include "tests/support/fakeplatform.h"
+#include "tests/support/filebytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,18 +36,8 @@ public:
 
     QString preferencesPath() const { return dir.filePath(QStringLiteral("pref.ini")); }
 
-    void writePreferences(const QByteArray& content) const
-    {
-        QFile file(preferencesPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    QByteArray preferences() const
-    {
-        QFile file(preferencesPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void writePreferences(const QByteArray& content) const { writeFileBytes(preferencesPath(), content); }
+    QByteArray preferences() const { return fileBytes(preferencesPath()); }
 
     // Lets unloaded windows be deleted, as the event loop would.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
