@@ -46,24 +46,35 @@ install(FILES resources/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAD
 # The colours every user starts with, an administrator's to change: a
 # configuration file, linked from beside the program, where the program
 # reads it. Users who may not write there keep their own (see README.md).
-set(shared_preferences_dir ${CMAKE_INSTALL_SYSCONFDIR}/tesvorclock)
-install(FILES resources/pref.ini DESTINATION ${shared_preferences_dir})
-# On the PATH as a link to the program, which finds pref.ini beside itself.
+# Its folder is known once the prefix is: /etc for /usr, PREFIX/etc else,
+# unless an absolute folder was configured (as Debian's tools do).
+# The command on the PATH is a link to the program, which finds pref.ini
+# beside itself.
 install(CODE "
-    set(prefix \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
+    set(destination \"\$ENV{DESTDIR}\")
     set(program_dir [[${TESVOR_PROGRAM_DIR}]])
-    set(shared_dir [[${shared_preferences_dir}]])
-    cmake_path(ABSOLUTE_PATH program_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\")
-    cmake_path(ABSOLUTE_PATH shared_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\")
-    set(link \"\${program_dir}/pref.ini\")
-    message(STATUS \"Installing: \$ENV{DESTDIR}\${link} -> \${shared_dir}/pref.ini\")
-    file(CREATE_LINK \"\${shared_dir}/pref.ini\" \"\$ENV{DESTDIR}\${link}\" SYMBOLIC)
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${link}\")
+    cmake_path(ABSOLUTE_PATH program_dir BASE_DIRECTORY \"\${prefix}\")
+    set(config_dir [[${CMAKE_INSTALL_SYSCONFDIR}]])
+    if(NOT IS_ABSOLUTE \"\${config_dir}\")
+        if(prefix STREQUAL \"/usr\")
+            set(config_dir /etc)
+        else()
+            set(config_dir \"\${prefix}/\${config_dir}\")
+        endif()
+    endif()
+    set(shared \"\${config_dir}/tesvorclock/pref.ini\")
+    # file(INSTALL) puts DESTDIR before the folder itself.
+    file(INSTALL [[${CMAKE_CURRENT_SOURCE_DIR}/resources/pref.ini]] DESTINATION \"\${config_dir}/tesvorclock\")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${shared}\")
+    message(STATUS \"Installing: \${destination}\${program_dir}/pref.ini -> \${shared}\")
+    file(CREATE_LINK \"\${shared}\" \"\${destination}\${program_dir}/pref.ini\" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${program_dir}/pref.ini\")
     set(bin_dir [[${CMAKE_INSTALL_BINDIR}]])
-    cmake_path(ABSOLUTE_PATH bin_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\")
+    cmake_path(ABSOLUTE_PATH bin_dir BASE_DIRECTORY \"\${prefix}\")
     file(RELATIVE_PATH target \"\${bin_dir}\" \"\${program_dir}/tesvorclock\")
-    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${bin_dir}\")
-    message(STATUS \"Installing: \$ENV{DESTDIR}\${bin_dir}/tesvorclock -> \${target}\")
-    file(CREATE_LINK \"\${target}\" \"\$ENV{DESTDIR}\${bin_dir}/tesvorclock\" SYMBOLIC)
+    file(MAKE_DIRECTORY \"\${destination}\${bin_dir}\")
+    message(STATUS \"Installing: \${destination}\${bin_dir}/tesvorclock -> \${target}\")
+    file(CREATE_LINK \"\${target}\" \"\${destination}\${bin_dir}/tesvorclock\" SYMBOLIC)
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${bin_dir}/tesvorclock\")
 ")

@@ -16,6 +16,10 @@ export QT_QPA_PLATFORM=xcb
 PROGRAM=$1
 WORK=$(mktemp -d)
 chmod 755 "$WORK"
+# The programs of a script keep their reminder, settings and sockets in
+# folders of the script's own: never the user's, nor another script's.
+export XDG_STATE_HOME="$WORK/xdg-state" XDG_CONFIG_HOME="$WORK/xdg-config" XDG_RUNTIME_DIR="$WORK/xdg-runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 FAILURES=0
 CASE=""
 PID=""

@@ -28,7 +28,7 @@ case_build() {
     [ -f "$DEB" ] || { echo "FAIL  scripts/package named no package: $DEB"; exit 1; }
     echo "package: $DEB"
     # The copyright file gives the licence of LICENSE word for word.
-    diff <(sed -n '/^License: MIT-0$/,$p' "$SOURCE/debian/copyright" | tail -n +2 | sed 's/^ \.$//; s/^ //') \
+    diff <(awk '/^License: MIT-0$/{n++; next} n == 2' "$SOURCE/debian/copyright" | sed 's/^ \.$//; s/^ //') \
         <(tail -n +5 "$SOURCE/LICENSE") >"$WORK/licence.diff" || fail "debian/copyright differs: $(cat "$WORK/licence.diff")"
 }
 

@@ -8,8 +8,6 @@
 # usage: reminder.sh PATH/TO/tesvorclock
 source "$(dirname "$0")/lib.sh"
 
-export XDG_STATE_HOME="$WORK/state" XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 KEPT="$XDG_STATE_HOME/tesvorclock/reminder.json"
 
 minute_from_now() { date -d "+$1 min" +%H:%M; }

@@ -6,8 +6,6 @@
 # usage: robustness.sh PATH/TO/tesvorclock
 source "$(dirname "$0")/lib.sh"
 
-export XDG_STATE_HOME="$WORK/state" XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # close_from_outside TITLE: as a taskbar, a pager or a logout closes it.
 close_from_outside() { wmctrl -c "$1" -F; }
