@@ -5,8 +5,8 @@ usage: startup.py TITLE COLOUR X Y W H -- COMMAND [ARGUMENT...]
 
 Starts the command and prints one line, in milliseconds after the exec:
 "MAPPED FIRST_FRAME SHOWN", where MAPPED is when the window titled TITLE
-became viewable on screen (the X server exposes it, once the window
-manager has mapped it in its frame), FIRST_FRAME when the server applied
+became viewable on screen (the X server tells its visibility, once the
+window manager has mapped it in its frame), FIRST_FRAME when the server applied
 the program's first paint of it, and SHOWN when the area X Y W H of the
 window first held a pixel of COLOUR (#RRGGBB): the time or the date on its
 display. The program is left running; its process id ends the line.
@@ -43,6 +43,9 @@ def title_of(conn, window):
 def shows_colour(window, area, colour):
     x, y, w, h = area
     try:
+        # Within the window: an area that reaches past it reads nothing.
+        size = window.get_geometry()
+        w, h = min(w, size.width - x), min(h, size.height - y)
         image = window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
     except Exception:
         return False
@@ -80,10 +83,11 @@ def main():
             now = time.time()
             if event.type == X.CreateNotify and event.parent == root:
                 watched[event.window.id] = event.window.damage_create(damage.DamageReportNonEmpty)
-                # It is exposed where it becomes viewable, wherever a window
-                # manager puts it meanwhile.
-                event.window.change_attributes(event_mask=X.ExposureMask)
-            elif event.type == X.Expose and ours is None:
+                # Told when it becomes viewable, wherever a window manager
+                # puts it meanwhile. Not by Expose: a child window that
+                # covers it all (xclock's) takes its exposures.
+                event.window.change_attributes(event_mask=X.VisibilityChangeMask)
+            elif event.type == X.VisibilityNotify and ours is None:
                 if title_of(conn, event.window) == title:
                     ours, mapped = event.window, now
                     if ours.id not in watched:
