@@ -104,10 +104,12 @@ QString SingleInstance::socketName(const QString& display)
 
 SingleInstance::Outcome SingleInstance::claim()
 {
+    // Starts take turns, so that none binds the path while another takes
+    // over a stale socket there: both would think themselves the first.
+    const Turn turn(path + QStringLiteral(".lock"));
     // The usual start: nobody has the socket, and binding it is the claim.
     if (listen())
         return Outcome::First;
-    const Turn turn(path + QStringLiteral(".lock"));
     const Address address = addressOf(path);
     const int connection = newSocket();
     if (address.fits && connection >= 0
