@@ -28,6 +28,9 @@ constexpr std::array qtOptionsWithValue{
     "stylesheet",
     "qmljsdebugger",
 };
+// Qt reads "NAME=VALUE" for these alone; every other option's value is the
+// next argument.
+constexpr std::array qtOptionsWithJoinedValue{"style", "stylesheet"};
 constexpr std::array qtFlags{"reverse", "widgetcount", "nograb", "dograb", "sync", "testability", "cmap"};
 
 template <std::size_t count> bool isOneOf(const QString& name, const std::array<const char*, count>& names)
@@ -68,6 +71,9 @@ Request parse(const QStringList& arguments)
             return refused(QStringLiteral("unknown option '%1'").arg(argument));
         QString value;
         if (argument.contains(u'=')) {
+            if (!isOneOf(name, qtOptionsWithJoinedValue))
+                return refused(QStringLiteral("option '%1' takes its value as the next argument")
+                                   .arg(argument.section(u'=', 0, 0)));
             value = argument.section(u'=', 1);
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];

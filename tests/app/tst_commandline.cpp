@@ -25,7 +25,11 @@ private slots:
             << QStringList{"-platform", "xcb", "-reverse", "--style=fusion", "-sync"} << Action::Run
             << QString() << QString();
         QTest::newRow("-display") << QStringList{"-display", ":3"} << Action::Run << QString() << ":3";
-        QTest::newRow("--display=") << QStringList{"--display=:4"} << Action::Run << QString() << ":4";
+        // Qt would ignore it and open the window on $DISPLAY.
+        QTest::newRow("--display=") << QStringList{"--display=:4"} << Action::Refuse
+                                    << "option '--display' takes its value as the next argument" << QString();
+        QTest::newRow("-platform=") << QStringList{"-platform=xcb"} << Action::Refuse
+                                    << "option '-platform' takes its value as the next argument" << QString();
         QTest::newRow("unknown option")
             << QStringList{"--frobnicate"} << Action::Refuse << "unknown option '--frobnicate'" << QString();
         QTest::newRow("a word") << QStringList{"foo"} << Action::Refuse << "unexpected argument 'foo'"
