@@ -69,7 +69,8 @@ protected:
 
 void keepWindowsAsTheyAre(QApplication& application)
 {
-    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+    // "wayland-egl" and the like are the same platform.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         application.installEventFilter(new ShownWindows(&application));
 }
 
