@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -215,11 +214,9 @@ void Form2::Timer1_Timer()
         return;
     runtime().platform().beep();
     reminderShowing = true;
-    const QPointer<Form2> self(this);
+    // A window closed while the box was open is deleted only once the box
+    // is gone, and unloading it again does nothing.
     runtime().messageBox(reminderPrompt(now), reminderTitle, BoxArrival::Unasked);
-    // The window may have been closed while the box was open.
-    if (!self)
-        return;
     forgetSaved();
     Timer1->setEnabled(false);
     runtime().unload(*this);
