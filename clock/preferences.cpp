@@ -160,7 +160,8 @@ qint32 colorValue(QByteArrayView item, const char* which)
         throw FormatError(
             QStringLiteral("the %1 value %2 is not a whole number").arg(QLatin1String(which), quoted(item)));
     if (!ColorValue::isValid(value))
-        throw FormatError(QStringLiteral("the %1 value %2 is out of range: a colour is 0 to 16777215")
+        throw FormatError(QStringLiteral("the %1 value %2 is out of range: a colour is 0 to 16777215, "
+                                         "or a system colour -2147483648 to -2147483624")
                               .arg(QLatin1String(which), quoted(item)));
     return static_cast<qint32>(value);
 }

@@ -102,7 +102,9 @@ private slots:
         QTest::newRow("lone minus") << QByteArray("-,3\r\n") << "\"-\" is not a whole number";
         QTest::newRow("above 0xFFFFFF") << QByteArray("16777216,0\r\n") << "\"16777216\" is out of range";
         QTest::newRow("negative") << QByteArray("0,-1\r\n") << "\"-1\" is out of range";
-        QTest::newRow("unknown system colour") << QByteArray("-2147483623,0\r\n") << "is out of range";
+        QTest::newRow("unknown system colour")
+            << QByteArray("-2147483623,0\r\n")
+            << "is out of range: a colour is 0 to 16777215, or a system colour -2147483648 to -2147483624";
         QTest::newRow("beyond 64 bits") << QByteArray("99999999999999999999999,0\r\n") << "is out of range";
         // Offending bytes are shown, each as itself or as an escape.
         const QByteArray nulBytes(6, '\0');
