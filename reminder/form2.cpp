@@ -184,6 +184,8 @@ QString Form2::alarmTimeHint() const
 void Form2::warnAlarmTimeNotSet(const QString& prompt)
 {
     runtime().messageBox(prompt, warningTitle);
+    // Back in the window, the user fixes the alarm time.
+    Text1->setFocus();
     runtime().platform().beep();
 }
 

@@ -216,7 +216,8 @@ private:
 
 // Everything of the box a screen reader lands on has a name: the icon says
 // what it means, an empty prompt says so, and the parts of a scrolling box
-// say what they hold.
+// say what they hold. The row of buttons stays nameless, as in any box, so
+// that nothing is said between the message and its button.
 void nameForScreenReaders(QDialog& box, const QString& prompt)
 {
     const QString noMessage = QStringLiteral("No message");
@@ -226,8 +227,6 @@ void nameForScreenReaders(QDialog& box, const QString& prompt)
         else if (prompt.isEmpty())
             label->setAccessibleName(noMessage);
     }
-    for (QDialogButtonBox* buttons : box.findChildren<QDialogButtonBox*>())
-        buttons->setAccessibleName(QStringLiteral("Buttons"));
     for (QPlainTextEdit* text : box.findChildren<QPlainTextEdit*>()) {
         text->setAccessibleName(prompt.isEmpty() ? noMessage : QStringLiteral("Message"));
         text->verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll through the message"));
