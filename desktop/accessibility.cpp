@@ -114,7 +114,8 @@ void passOnUpdate(QAccessibleEvent* event)
         if (changed && changed->role() != QAccessible::PopupMenu)
             return;
     }
-    if (QPlatformAccessibility* bridge = QGuiApplicationPrivate::platformIntegration()->accessibility())
+    const QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
+    if (QPlatformAccessibility* bridge = platform ? platform->accessibility() : nullptr)
         bridge->notifyAccessibilityUpdate(event);
 }
 

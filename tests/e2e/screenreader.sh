@@ -7,7 +7,8 @@
 # date after the mode button, nothing while the display ticks, the menu's
 # first item on Shift+F10 and still there for Where Am I, the Help text,
 # About's title and version, the warning's box without a name for its row
-# of buttons, the alarm time field after it, and arming said with its time.
+# of buttons, the alarm time field after it, and arming said with its time,
+# also with the clock window closed.
 # usage: screenreader.sh PATH/TO/tesvorclock
 
 # A session bus of its own, so that runs never meet another desktop's; it
@@ -222,9 +223,33 @@ case_walk_by_keyboard() {
     stop_clock
 }
 
+# With the clock closed, no window of the program takes the focus after
+# go: the hidden reminder window says it all the same.
+case_arming_with_the_clock_closed() {
+    CASE=arming-alone
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 open_clock '4210752,255\r\n' || return
+    focus_window TesvorClock || { stop_clock; return; }
+    xdotool key shift+F10
+    await "the menu" menu_open || { stop_clock; return; }
+    xdotool key e
+    await "the reminder window with the focus" has_focus " Tesvor" || { stop_clock; return; }
+    wmctrl -c TesvorClock -F
+    await "the clock closed" no_window TesvorClock || { stop_clock; return; }
+    focus_window " Tesvor" || { stop_clock; return; }
+    local alarm
+    alarm=$(date -d '+12 hours' +%H:%M)
+    xdotool type "$alarm"
+    mark
+    xdotool key Tab Tab space
+    await "the reminder window hidden" no_window " Tesvor"
+    hear "arming with the clock closed" "Reminder set for ${alarm%%:*}.${alarm##*:}"
+    stop_clock
+}
+
 start_openbox
 start_orca
 case_walk_by_keyboard
+case_arming_with_the_clock_closed
 stop_orca
 echo "Orca said:"
 sed 's/^/  /' "$SPEECH"
