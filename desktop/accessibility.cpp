@@ -5,6 +5,13 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <memory>
 
 namespace Accessibility {
 
@@ -95,6 +102,23 @@ private:
     QPointer<QWidget> original;
 };
 
+// Qt tells a screen reader that a window became active whenever its
+// focus goes to a popup menu, as the menu opens, after the menu's first
+// item took the focus: the screen reader would leave the item for the
+// window. While a menu is open, the program's windows stay as they are.
+void passOnUpdate(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::StateChanged && QApplication::activePopupWidget()
+        && static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().active) {
+        const QAccessibleInterface* changed = event->accessibleInterface();
+        if (changed && changed->role() != QAccessible::PopupMenu)
+            return;
+    }
+    const QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
+    if (QPlatformAccessibility* bridge = platform ? platform->accessibility() : nullptr)
+        bridge->notifyAccessibilityUpdate(event);
+}
+
 QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
 {
     if (object == qApp)
@@ -121,6 +145,7 @@ void install(const QMetaObject& windowClass)
         return;
     framedClass = &windowClass;
     QAccessible::installFactory(interfaceFor);
+    QAccessible::installUpdateHandler(passOnUpdate);
 }
 
 void readWholeOnOpening(QWidget& window)
@@ -149,7 +174,36 @@ void Announcer::announce(const QString& text)
     // one that changes while it stays.
     hide();
     said = text;
-    show();
+    if (window()->isVisible()) {
+        show();
+        return;
+    }
+    // Shown in a hidden window, it would appear with the window the next
+    // time, and be said again then: it only tells that it appears.
+    QAccessibleEvent appears(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&appears);
+}
+
+void announceOnHiding(QWidget& window, const QString& text)
+{
+    // Longer than a window manager takes to give the focus to another window.
+    constexpr int focusSettles = 500; // ms
+    auto* announcer = window.findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!announcer)
+        announcer = new Announcer(window);
+    // Whichever comes first says it, once. Queued, the focus change comes
+    // to the screen reader first.
+    auto* pending = new QObject(announcer);
+    const auto said = std::make_shared<bool>(false);
+    const auto say = [announcer, pending, text, said] {
+        if (*said)
+            return;
+        *said = true;
+        pending->deleteLater();
+        announcer->announce(text);
+    };
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, pending, say, Qt::QueuedConnection);
+    QTimer::singleShot(focusSettles, pending, say);
 }
 
 } // namespace Accessibility

@@ -9,8 +9,9 @@ namespace Accessibility {
 
 // Exposes every window of the given class, and of classes derived from it,
 // as a frame named by its title, rather than as a nameless filler, and an
-// open popup menu among the application's children. Installing it again
-// does nothing.
+// open popup menu among the application's children; while a popup menu is
+// open, no window tells the screen reader it became active. Installing it
+// again does nothing.
 void install(const QMetaObject& windowClass);
 
 // A window that only shows texts is read whole as it opens, as a dialog is:
@@ -31,11 +32,18 @@ class Announcer : public QWidget {
 public:
     explicit Announcer(QWidget& window);
 
+    // Said also from a hidden window, which it leaves hidden.
     void announce(const QString& text);
     const QString& text() const { return said; }
 
 private:
     QString said;
 };
+
+// Says a text once through the screen reader for a window that has just
+// hidden itself: once the focus has gone to the window that takes its
+// place, if any, so that what the screen reader says of that window does
+// not cut the text short. Nothing shows.
+void announceOnHiding(QWidget& window, const QString& text);
 
 } // namespace Accessibility

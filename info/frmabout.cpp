@@ -31,8 +31,6 @@ frmAbout::frmAbout(Runtime& runtime)
     picIcon->move(twips(240), twips(120));
     picIcon->adjustSize();
     picIcon->setFocusPolicy(Qt::StrongFocus);
-    // The focus sits here, so a screen reader starts by reading it.
-    picIcon->setAccessibleName(QStringLiteral("TesvorClock, a clock picture"));
     picIcon->setFocus();
 
     lblTitle = Design::label(*this, QStringLiteral("TesvorClock"), 960, 120, 1515, 360);
@@ -41,6 +39,12 @@ frmAbout::frmAbout(Runtime& runtime)
 
     lblVersion = Design::label(*this, QStringLiteral("Version 1.0"), 960, 480, 885, 225);
     Design::setForeground(*lblVersion, DesignColor::darkBlue);
+
+    // The focus sits on the picture, so a screen reader reads its name as the
+    // window opens: it carries the title and the version, which as texts of
+    // their own are too short for a screen reader to read unasked.
+    picIcon->setAccessibleName(
+        QStringLiteral("%1, %2, clock picture").arg(lblTitle->text(), lblVersion->text()));
 
     Label1 = Design::label(*this, HelpText::aboutAuthorLine(), 240, 720, 2415, 255);
     Design::setForeground(*Label1, DesignColor::grey);

@@ -1,5 +1,6 @@
 #include "reminder/form2.h"
 
+#include "desktop/accessibility.h"
 #include "regional/digits.h"
 #include "reminder/duemoment.h"
 #include "reminder/savedreminder.h"
@@ -161,6 +162,10 @@ void Form2::Command1_Click()
     Timer1->setEnabled(true);
     watchFrom(runtime().now());
     keepForNextRun();
+    // The window is gone: a screen reader says what was armed.
+    Accessibility::announceOnHiding(
+        *this, QStringLiteral("Reminder set for %1.")
+                   .arg(runtime().timeTexts().shortTime(*runtime().timeTexts().fromHoursMinutes(alarmTime))));
 }
 
 bool Form2::isReachableAlarmTime(const QString& text) const
@@ -184,6 +189,8 @@ QString Form2::alarmTimeHint() const
 void Form2::warnAlarmTimeNotSet(const QString& prompt)
 {
     runtime().messageBox(prompt, warningTitle);
+    // Back in the window, the user fixes the alarm time.
+    Text1->setFocus();
     runtime().platform().beep();
 }
 

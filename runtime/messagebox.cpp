@@ -1,9 +1,9 @@
 #include "runtime/messagebox.h"
 
+#include "runtime/screenfit.h"
 #include "runtime/wrappingtextedit.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QStyle>
@@ -29,24 +28,12 @@ namespace {
 
 // Space for the title bar's buttons beside the title.
 constexpr int titleBarButtonsWidth = 120;
-// The window manager's frame, title bar included, is not known before the
-// box is shown; this is more than common frames take.
-constexpr QSize frameAllowance(16, 48);
+using ScreenFit::frameAllowance;
 // Of a plain box, beside the prompt: margins and icon; below it: margins
 // and the OK button's row.
 constexpr QSize plainBoxChrome(60, 120);
 // Widest that a long prompt's box grows.
 constexpr int longBoxWidth = 640;
-
-// The available area of the screen where the box comes up: that of the
-// mouse pointer, as for any dialog without a parent.
-QRect availableArea()
-{
-    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen->availableGeometry();
-}
 
 // Whether a plain message box holds the prompt inside the area. Such a box
 // is at most half the screen's width or 500 pixels wide before it wraps
@@ -216,7 +203,8 @@ private:
 
 // Everything of the box a screen reader lands on has a name: the icon says
 // what it means, an empty prompt says so, and the parts of a scrolling box
-// say what they hold.
+// say what they hold. The row of buttons stays nameless, as in any box, so
+// that nothing is said between the message and its button.
 void nameForScreenReaders(QDialog& box, const QString& prompt)
 {
     const QString noMessage = QStringLiteral("No message");
@@ -226,8 +214,6 @@ void nameForScreenReaders(QDialog& box, const QString& prompt)
         else if (prompt.isEmpty())
             label->setAccessibleName(noMessage);
     }
-    for (QDialogButtonBox* buttons : box.findChildren<QDialogButtonBox*>())
-        buttons->setAccessibleName(QStringLiteral("Buttons"));
     for (QPlainTextEdit* text : box.findChildren<QPlainTextEdit*>()) {
         text->setAccessibleName(prompt.isEmpty() ? noMessage : QStringLiteral("Message"));
         text->verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll through the message"));
@@ -238,7 +224,8 @@ void nameForScreenReaders(QDialog& box, const QString& prompt)
 
 void showMessageBox(const QString& prompt, const QString& title, BoxIcon icon, BoxArrival arrival)
 {
-    const QRect area = availableArea();
+    // Where any dialog without a parent comes up.
+    const QRect area = ScreenFit::availableArea();
     const std::unique_ptr<QDialog> box =
         fitsAPlainBox(prompt, area) ? plainBox(prompt, title, icon) : scrollingBox(prompt, title, icon, area);
     // A reminder may fire while every window of the program is hidden or

@@ -1,9 +1,9 @@
 #include "runtime/qtplatform.h"
 
+#include "runtime/colordialog.h"
 #include "runtime/messagebox.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -45,8 +45,7 @@ void QtPlatform::beep()
 
 std::optional<QColor> QtPlatform::chooseColor(QWidget* parent, const QColor& initial, bool withHelpButton)
 {
-    QColorDialog dialog(initial, parent);
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    ColorDialog dialog(initial, parent);
     if (withHelpButton)
         addHelpButton(dialog);
     if (dialog.exec() != QDialog::Accepted)

@@ -1,4 +1,5 @@
 #include "clock/form1.h"
+#include "desktop/accessibility.h"
 #include "info/form3.h"
 #include "info/frmabout.h"
 #include "reminder/form2.h"
@@ -13,6 +14,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -305,6 +310,54 @@ private slots:
         QCOMPARE(&showWindow(desk, name), &window);
         QVERIFY(window.isVisible());
         QVERIFY(!window.isMinimized());
+    }
+
+    // The focus sits on the About window's picture as it opens: its name
+    // carries the title and the version, which a screen reader reads then.
+    void aboutSaysItsTitleAndVersionOnOpening()
+    {
+        Desk desk;
+        auto& about = desk.runtime->show<frmAbout>();
+        QCOMPARE(about.focusWidget(), about.picIcon);
+        QCOMPARE(accessibleName(about.picIcon), QStringLiteral("TesvorClock, Version 1.0, clock picture"));
+        QCOMPARE(about.lblTitle->text(), QStringLiteral("TesvorClock"));
+        QCOMPARE(about.lblVersion->text(), QStringLiteral("Version 1.0"));
+    }
+
+    // The hidden window tells a screen reader, once, what was armed; nothing
+    // shows, and showing the window again says nothing more.
+    void armingSaysOnceWhatWasArmed()
+    {
+        Desk desk;
+        static QStringList said;
+        said.clear();
+        // Events reach a screen reader only while one listens.
+        QPlatformAccessibility* bridge = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(bridge);
+        bridge->setActive(true);
+        const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            QAccessibleInterface* face = event->accessibleInterface();
+            if (event->type() == QAccessible::ObjectShow && face && face->role() == QAccessible::Notification)
+                said.append(face->text(QAccessible::Name));
+        });
+        auto& clock = desk.runtime->show<Form1>();
+        auto& form = desk.runtime->show<Form2>();
+        QTest::keyClicks(form.Text1, QStringLiteral("7:30"));
+        form.Command1_Click();
+        QVERIFY(form.isHidden());
+        auto* announcer = form.findChild<Accessibility::Announcer*>();
+        QVERIFY(announcer);
+        // Said once the focus has moved on, or at the latest after a moment.
+        QTRY_VERIFY(announcer->findChildren<QObject*>().isEmpty());
+        const QString expected = QStringLiteral("Reminder set for %1.")
+                                     .arg(desk.runtime->timeTexts().shortTime(QTime(7, 30)));
+        QCOMPARE(said, QStringList{expected});
+        clock.mnuTesvorItem->trigger();
+        QVERIFY(form.isVisible());
+        QVERIFY(!announcer->isVisible());
+        QCOMPARE(said, QStringList{expected});
+        QAccessible::installUpdateHandler(before);
+        bridge->setActive(false);
     }
 
     void minimisedArmedReminderComesBackArmed()

@@ -2,9 +2,13 @@
 # What a screen-reader user hears, with Orca as the listener: the real
 # program and a real Orca on a private session bus with its own AT-SPI bus,
 # Orca speaking into its log instead of a synthesizer. One walk through the
-# windows by keyboard: the time on Tab, the date after the mode button,
-# nothing while the display ticks, the menu's first item on Shift+F10, the
-# Help text, and the focus back in the reminder window after its warning.
+# windows by keyboard: the colour dialog's grid by its colour names, the
+# colour reached by the arrow keys confirmed by Enter, the time on Tab, the
+# date after the mode button, nothing while the display ticks, the menu's
+# first item on Shift+F10 and still there for Where Am I, the Help text,
+# About's title and version, the warning's box without a name for its row
+# of buttons, the alarm time field after it, and arming said with its time,
+# also with the clock window closed.
 # usage: screenreader.sh PATH/TO/tesvorclock
 
 # A session bus of its own, so that runs never meet another desktop's; it
@@ -120,6 +124,20 @@ case_walk_by_keyboard() {
     # The display shows the time from its first second on.
     wait_display_color "$CLOCK" '#FF0000' "the time on the display" || { stop_clock; return; }
 
+    # "Digits" opens the colour dialog at black; an arrow key chooses the
+    # colour it lands on, which Orca names, and Enter confirms it.
+    mark
+    xdotool key space
+    await "the colour dialog" has_window "Select Color" || { stop_clock; return; }
+    hear "the colour dialog's grid at black" "Basic colors.*|List with 48 items.*|black"
+    mark
+    xdotool key Right
+    hear "the colour reached by the arrow key" "^SPEECH OUTPUT: 'red.'"
+    xdotool key Return
+    await "the colour dialog gone" no_window "Select Color" || { stop_clock; return; }
+    await "the red (170) digits saved" file_holds "$DIR/pref.ini" '4210752,170\r\n'
+    await "the focus back in the clock" has_focus TesvorClock || { stop_clock; return; }
+
     # Tab goes round the three buttons to the display, which says the time.
     mark
     xdotool key Tab Tab Tab
@@ -138,10 +156,17 @@ case_walk_by_keyboard() {
     [ "$(said_since_mark | grep -c 'Date: ')" -eq 1 ] || fail "the date was said more than once: $(said_since_mark)"
     xdotool key space
 
-    # Shift+F10 opens the menu with its first item highlighted and said.
+    # Shift+F10 opens the menu with its first item highlighted and said;
+    # Orca stays there: Where Am I names the item and its place.
     mark
     xdotool key shift+F10
     hear "the menu's first item" "Tesvor"
+    await "the menu" menu_open || { stop_clock; return; }
+    mark
+    xdotool key KP_Enter
+    hear "Where Am I on the menu's first item" "1 of 3"
+    heard "Tesvor" || fail "Where Am I did not name the item"
+    said_since_mark | grep -q "frame" && fail "Orca left the menu for the window: $(said_since_mark | tr '\n' '|')"
     xdotool key Escape
 
     # Help from the menu: its text is read as the window opens.
@@ -152,6 +177,16 @@ case_walk_by_keyboard() {
     await "the Help window" has_window " Help " || { stop_clock; return; }
     hear "the Help text" "Electronic Date/Time Clock"
     wmctrl -c " Help " -F
+
+    # About says its title and version as it opens.
+    focus_window TesvorClock || { stop_clock; return; }
+    mark
+    xdotool key shift+F10
+    await "the menu" menu_open || { stop_clock; return; }
+    xdotool key a
+    await "the About window" has_window " About TesvorClock ..." || { stop_clock; return; }
+    hear "About's title and version" "TesvorClock, Version 1\.0"
+    wmctrl -c " About TesvorClock ..." -F
 
     # The reminder's go button without a time warns; once the warning is
     # dismissed, the focus is back in the reminder window.
@@ -164,15 +199,57 @@ case_walk_by_keyboard() {
     xdotool key Tab Tab space
     await "the warning" has_window "You must Set the Timer !!" || { stop_clock; return; }
     hear "the warning" "You must Set the Timer"
+    hear "the warning's button" "OK push button"
+    said_since_mark | grep -q "panel" && fail "the box named its row of buttons: $(said_since_mark | tr '\n' '|')"
+    mark
     xdotool key Return
     await "the warning gone" no_window "You must Set the Timer !!"
     await "the focus back in the reminder window" has_focus " Tesvor"
+    hear "the focus in the alarm time field" "Set Alarm Time 00:00 to 23:59 text"
+
+    # Go with a time, twelve hours away, hides the window and says so once,
+    # with the time; nothing shows.
+    local alarm
+    alarm=$(date -d '+12 hours' +%H:%M)
+    xdotool type "$alarm"
+    mark
+    xdotool key Tab Tab space
+    await "the reminder window hidden" no_window " Tesvor"
+    hear "arming" "Reminder set for ${alarm%%:*}.${alarm##*:}"
+    await "the focus in the clock" has_focus TesvorClock
+    [ "$(said_since_mark | grep -c 'Reminder set for')" -eq 1 ] \
+        || fail "arming was said other than once: $(said_since_mark | tr '\n' '|')"
+    [ "$(visible_titles)" = "visible windows: 'TesvorClock' " ] || fail "a window showed on arming: $(visible_titles)"
+    stop_clock
+}
+
+# With the clock closed, no window of the program takes the focus after
+# go: the hidden reminder window says it all the same.
+case_arming_with_the_clock_closed() {
+    CASE=arming-alone
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 open_clock '4210752,255\r\n' || return
+    focus_window TesvorClock || { stop_clock; return; }
+    xdotool key shift+F10
+    await "the menu" menu_open || { stop_clock; return; }
+    xdotool key e
+    await "the reminder window with the focus" has_focus " Tesvor" || { stop_clock; return; }
+    wmctrl -c TesvorClock -F
+    await "the clock closed" no_window TesvorClock || { stop_clock; return; }
+    focus_window " Tesvor" || { stop_clock; return; }
+    local alarm
+    alarm=$(date -d '+12 hours' +%H:%M)
+    xdotool type "$alarm"
+    mark
+    xdotool key Tab Tab space
+    await "the reminder window hidden" no_window " Tesvor"
+    hear "arming with the clock closed" "Reminder set for ${alarm%%:*}.${alarm##*:}"
     stop_clock
 }
 
 start_openbox
 start_orca
 case_walk_by_keyboard
+case_arming_with_the_clock_closed
 stop_orca
 echo "Orca said:"
 sed 's/^/  /' "$SPEECH"

@@ -159,6 +159,8 @@ private slots:
             QCOMPARE(desk.platform.boxes[0].prompt, prompt);
             QVERIFY(form.isVisible());
             QCOMPARE(form.Timer1->isEnabled(), armedBefore);
+            // The focus waits in the field to fix, not on the go button.
+            QCOMPARE(form.focusWidget(), form.Text1);
         }
     }
 

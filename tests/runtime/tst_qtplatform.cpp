@@ -158,7 +158,8 @@ private slots:
             QVERIFY(shown.elapsed() >= 1000);
     }
 
-    // A screen reader finds a name on everything it lands on in a box.
+    // A screen reader finds a name on everything it lands on in a box, and
+    // nothing between the message and its button.
     void everyObjectOfABoxHasAName_data()
     {
         QTest::addColumn<QString>("prompt");
@@ -176,6 +177,7 @@ private slots:
         QFETCH(BoxIcon, icon);
         QtPlatform platform;
         QStringList unnamed;
+        QStringList namedRows;
         whenModal([&](QWidget& box) {
             QList<QAccessibleInterface*> todo{QAccessible::queryAccessibleInterface(&box)};
             while (!todo.isEmpty()) {
@@ -183,15 +185,23 @@ private slots:
                 for (int i = 0; i < face->childCount(); ++i)
                     todo.append(face->child(i));
                 const bool shown = !face->state().invisible;
+                const QString name = face->text(QAccessible::Name);
+                // The row of buttons is nameless, as in any box: a screen
+                // reader passes over it to the button.
+                if (qobject_cast<QDialogButtonBox*>(face->object())) {
+                    if (!name.isEmpty())
+                        namedRows.append(name);
+                    continue;
+                }
                 // A viewport is a plain part of its control and has nothing to say.
-                if (shown && face->role() != QAccessible::Client
-                    && face->text(QAccessible::Name).trimmed().isEmpty())
+                if (shown && face->role() != QAccessible::Client && name.trimmed().isEmpty())
                     unnamed.append(QString::fromLatin1(face->object()->metaObject()->className()) + u' '
                                    + face->object()->objectName());
             }
         });
         platform.messageBox(prompt, QStringLiteral("Reminder !!"), icon, BoxArrival::Asked);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        QVERIFY2(namedRows.isEmpty(), qPrintable(namedRows.join(QStringLiteral(", "))));
     }
 
     void messageBoxShowsThePromptAsPlainTextInFront()
