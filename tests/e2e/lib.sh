@@ -444,6 +444,18 @@ start_wm() {
 start_openbox() { start_wm openbox "$WORK/openbox.log" openbox; }
 
 # Prints the summary and exits with the script's status.
+# run_cases NAME...: runs case_NAME for each, or only the one that
+# TESVOR_CASE names, as CTest asks when it runs a script's cases side by side.
+run_cases() {
+    local name ran=0
+    for name in "$@"; do
+        [ -z "${TESVOR_CASE:-}" ] || [ "$TESVOR_CASE" = "$name" ] || continue
+        "case_$name"
+        ran=1
+    done
+    [ $ran -eq 1 ] || { CASE=$TESVOR_CASE; fail "there is no such case"; }
+}
+
 finish() {
     if [ "$FAILURES" -eq 0 ]; then
         echo "end-to-end: all cases passed"

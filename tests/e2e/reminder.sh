@@ -125,8 +125,5 @@ case_second_start() {
 }
 
 start_openbox
-case_second_start
-case_enter_as_the_box_appears
-case_killed_and_started_again
-case_stopped_across_its_minute
+run_cases second_start enter_as_the_box_appears killed_and_started_again stopped_across_its_minute
 finish
