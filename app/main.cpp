@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
         print(stdout, CommandLine::version());
         return 0;
     case CommandLine::Action::Refuse:
-        print(stderr, QStringLiteral("tesvorclock: %1\n\n").arg(request.problem) + CommandLine::usage());
+        print(stderr, CommandLine::refusal(request.problem));
         return 2;
     case CommandLine::Action::Run:
         break;
