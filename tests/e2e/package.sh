@@ -28,7 +28,7 @@ case_build() {
     [ -f "$DEB" ] || { echo "FAIL  scripts/package named no package: $DEB"; exit 1; }
     echo "package: $DEB"
     # The copyright file gives the licence of LICENSE word for word.
-    diff <(awk '/^License: MIT-0$/{n++; next} n == 2' "$SOURCE/debian/copyright" | sed 's/^ \.$//; s/^ //') \
+    diff <(awk '/^License: MIT-0$/{n++; next} n == 2 && /^$/{exit} n == 2' "$SOURCE/debian/copyright" | sed 's/^ \.$//; s/^ //') \
         <(tail -n +5 "$SOURCE/LICENSE") >"$WORK/licence.diff" || fail "debian/copyright differs: $(cat "$WORK/licence.diff")"
 }
 
