@@ -92,24 +92,34 @@ QString usage()
                           "A desktop clock that shows the time or the date, with a reminder that\n"
                           "beeps and shows its message at the minute it is set for.\n"
                           "\n"
+                          "The program needs a graphical session (X11 or Wayland). A second start\n"
+                          "shows the clock of the program already running and ends. The program\n"
+                          "runs while any of its windows is open, an armed reminder's hidden window\n"
+                          "included; it ends when the last one is closed.\n"
+                          "\n"
+                          "Options:\n"
                           "  -h, --help       show this help and end\n"
                           "  -v, --version    show the version and end\n"
                           "\n"
                           "Qt's own options, such as -platform NAME, -display DISPLAY or -style STYLE,\n"
                           "are passed on to Qt.\n"
                           "\n"
+                          "Files:\n"
                           "The display's colours are kept in pref.ini beside the program. Where the\n"
                           "user may not write that folder, as in an install for all users, the\n"
                           "colours chosen are saved to $XDG_CONFIG_HOME/tesvorclock/pref.ini\n"
                           "(~/.config/tesvorclock/pref.ini), which is read in its place when it\n"
-                          "exists. An armed reminder is kept in\n"
+                          "exists; the shared file is then /etc/tesvorclock/pref.ini (for an install\n"
+                          "into /usr, as the Debian package's). An armed reminder is kept in\n"
                           "$XDG_STATE_HOME/tesvorclock/reminder.json (~/.local/state/tesvorclock/)\n"
                           "until its box is dismissed, so that the next start restores it.\n"
                           "\n"
-                          "The program needs a graphical session (X11 or Wayland). A second start\n"
-                          "shows the clock of the program already running and ends. The program\n"
-                          "runs while any of its windows is open, an armed reminder's hidden window\n"
-                          "included; it ends when the last one is closed.\n");
+                          "Report bugs to <tesvorclock@example.org>.\n");
+}
+
+QString refusal(const QString& problem)
+{
+    return QStringLiteral("tesvorclock: %1\nTry 'tesvorclock --help' for more information.\n").arg(problem);
 }
 
 QString version()

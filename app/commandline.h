@@ -22,6 +22,8 @@ Request parse(const QStringList& arguments);
 // What --help prints: the options, where the files are kept, how the
 // program ends. The man page is made from it.
 QString usage();
+// What a refused command line prints: the problem and where to look.
+QString refusal(const QString& problem);
 QString version();
 
 } // namespace CommandLine

@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/startmessages.h"
 #include "clock/form1.h"
 #include "desktop/displayplatform.h"
 #include "desktop/sessionbus.h"
@@ -15,6 +16,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -58,8 +60,11 @@ void showClock(Runtime& runtime)
 
 } // namespace
 
+// Any failure before the clock shows (no wall-clock timer, no memory) ends
+// the start with one line and status 1, never with an abort; the locals,
+// the single-instance socket among them, are gone by the time it is said.
 int main(int argc, char* argv[])
-{
+try {
     // Standard error is written at best effort, here and in Qt: a file-size
     // limit on the file it goes to (as display managers give it), or a
     // reader gone from its pipe, must not end the program and an armed
@@ -79,7 +84,7 @@ int main(int argc, char* argv[])
         print(stdout, CommandLine::version());
         return 0;
     case CommandLine::Action::Refuse:
-        print(stderr, QStringLiteral("tesvorclock: %1\n\n").arg(request.problem) + CommandLine::usage());
+        print(stderr, CommandLine::refusal(request.problem));
         return 2;
     case CommandLine::Action::Run:
         break;
@@ -96,6 +101,7 @@ int main(int argc, char* argv[])
     // plain uploads of so few pixels cost nothing noticeable.
     qputenv("QT_XCB_NO_MITSHM", "1");
     DisplayPlatform::choose(session);
+    StartMessages startMessages;
     SessionBus::neverLaunchOne();
     QApplication app(argc, argv);
     // Under Wayland the window's application id; it names the menu entry.
@@ -117,6 +123,7 @@ int main(int argc, char* argv[])
     case SingleInstance::Outcome::First:
         break;
     }
+    startMessages.setCleanUp([&instance] { instance.withdraw(); });
 
     QtPlatform platform;
     Runtime runtime(platform, QLocale::system(), userFolders());
@@ -126,5 +133,12 @@ int main(int argc, char* argv[])
     if (!runtime.start<Form1>())
         return 1;
     Form2::restoreSaved(runtime);
+    startMessages.release();
     return QApplication::exec();
+} catch (const RuntimeError& error) {
+    print(stderr, QStringLiteral("tesvorclock: %1\n").arg(error.message().simplified()));
+    return 1;
+} catch (const std::exception& error) {
+    print(stderr, QStringLiteral("tesvorclock: cannot start: %1\n").arg(QString::fromLocal8Bit(error.what())));
+    return 1;
 }

@@ -1,8 +1,15 @@
 #include "desktop/displayplatform.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace DisplayPlatform {
@@ -25,9 +32,54 @@ QString waylandSocket(const Session& session)
                                       : QDir(QString::fromLocal8Bit(session.runtimeFolder)).filePath(name);
 }
 
+// A socket that exists but that nobody listens on, left by a compositor
+// that ended, refuses the connection.
 bool waylandAnswers(const Session& session)
 {
-    return !session.waylandDisplay.isEmpty() && QFileInfo(waylandSocket(session)).exists();
+    if (session.waylandDisplay.isEmpty())
+        return false;
+    const QByteArray path = QFile::encodeName(waylandSocket(session));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
+    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connection < 0)
+        return false;
+    const bool answers = ::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(connection);
+    return answers;
+}
+
+// The names by which this machine's own X server is reached: through its
+// local socket, or through TCP on the loopback or its own host name. The
+// server listens on both for one display number.
+bool isThisMachine(const QString& host)
+{
+    static const QStringList local{QString(), QStringLiteral("unix"), QStringLiteral("localhost"),
+                                   QStringLiteral("127.0.0.1"), QStringLiteral("::1"), QStringLiteral("[::1]")};
+    return local.contains(host) || host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
+}
+
+// An X display name, [protocol/][host]:number[.screen], as the server it
+// reaches: a screen number is no display of its own, and this machine's
+// server has one key by whichever route it is named.
+QString xServerKey(const QByteArray& display)
+{
+    QString name = QString::fromLocal8Bit(display);
+    const qsizetype colon = name.lastIndexOf(u':');
+    if (colon < 0 || name.startsWith(u'/'))
+        return name;
+    QString host = name.left(colon);
+    const QString rest = name.mid(colon + 1);
+    if (const qsizetype slash = host.indexOf(u'/'); slash >= 0)
+        host = host.mid(slash + 1);
+    bool isNumber = false;
+    const uint number = rest.section(u'.', 0, 0).toUInt(&isNumber);
+    if (!isNumber)
+        return name;
+    return QStringLiteral("%1:%2").arg(isThisMachine(host) ? QString() : host.toLower()).arg(number);
 }
 
 } // namespace
@@ -65,22 +117,35 @@ std::optional<QString> unreachable(const Session& session)
         return std::nullopt;
     if (session.xDisplay.isEmpty() && session.waylandDisplay.isEmpty())
         return QStringLiteral("no graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set");
-    if (waylandAnswers(session) || (!session.xDisplay.isEmpty() && xServerAnswers(session.xDisplay)))
+    if ((!session.xDisplay.isEmpty() && xServerAnswers(session.xDisplay)) || waylandAnswers(session))
         return std::nullopt;
-    if (!session.xDisplay.isEmpty())
-        return QStringLiteral("cannot connect to the X display \"%1\" (DISPLAY)")
-            .arg(QString::fromLocal8Bit(session.xDisplay));
-    return QStringLiteral("cannot connect to the Wayland display \"%1\" (WAYLAND_DISPLAY)")
-        .arg(QDir::toNativeSeparators(waylandSocket(session)));
+    const QString x = QString::fromLocal8Bit(session.xDisplay);
+    const QString wayland = QDir::toNativeSeparators(waylandSocket(session));
+    if (session.waylandDisplay.isEmpty())
+        return QStringLiteral("cannot connect to the X display \"%1\" (DISPLAY)").arg(x);
+    if (session.xDisplay.isEmpty())
+        return QStringLiteral("cannot connect to the Wayland display \"%1\" (WAYLAND_DISPLAY)").arg(wayland);
+    return QStringLiteral("neither the X display \"%1\" (DISPLAY) nor the Wayland display \"%2\" "
+                          "(WAYLAND_DISPLAY) answers")
+        .arg(x, wayland);
 }
 
 QString displayName(const Session& session, const QString& platformName)
 {
     if (platformName == QLatin1String("xcb"))
-        return QStringLiteral("x11") + QString::fromLocal8Bit(session.xDisplay);
+        return QStringLiteral("x11") + xServerKey(session.xDisplay);
     if (platformName.startsWith(QLatin1String("wayland"))) {
-        const QByteArray name = session.waylandDisplay.isEmpty() ? "wayland-0" : session.waylandDisplay;
-        return QStringLiteral("wayland-") + QString::fromLocal8Bit(name);
+        // A socket in the runtime folder by its name alone, however named.
+        Session named = session;
+        if (named.waylandDisplay.isEmpty())
+            named.waylandDisplay = "wayland-0";
+        const QString socket = waylandSocket(named);
+        const QString folder = QDir(QString::fromLocal8Bit(session.runtimeFolder)).absolutePath();
+        const QFileInfo where(socket);
+        const QString name = !session.runtimeFolder.isEmpty() && where.absolutePath() == folder
+                                 ? where.fileName()
+                                 : QDir::cleanPath(socket);
+        return QStringLiteral("wayland-") + name;
     }
     return platformName;
 }

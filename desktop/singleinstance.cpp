@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -56,24 +57,49 @@ bool ready(int descriptor, short events, int msecs)
 }
 
 // Starts at the same moment take turns while they find out which is first.
+// The lock file lasts only while a start holds it: the holder removes it
+// before letting go, and a start that locked a file already removed tries
+// again on the one now there.
 class Turn {
 public:
     explicit Turn(const QString& lockPath)
-        : descriptor(::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+        : path(QFile::encodeName(lockPath))
     {
-        if (descriptor >= 0)
-            ::flock(descriptor, LOCK_EX);
+        for (;;) {
+            descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (descriptor < 0)
+                return;
+            int locked;
+            do {
+                locked = ::flock(descriptor, LOCK_EX);
+            } while (locked != 0 && errno == EINTR);
+            if (locked != 0) {
+                // No turns then, as without a lock file at all.
+                ::close(descriptor);
+                descriptor = -1;
+                return;
+            }
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(descriptor, &held) == 0 && ::stat(path.constData(), &named) == 0
+                && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+                return;
+            ::close(descriptor);
+        }
     }
     ~Turn()
     {
-        if (descriptor >= 0)
+        if (descriptor >= 0) {
+            ::unlink(path.constData());
             ::close(descriptor);
+        }
     }
     Turn(const Turn&) = delete;
     Turn& operator=(const Turn&) = delete;
 
 private:
-    int descriptor;
+    QByteArray path;
+    int descriptor = -1;
 };
 
 } // namespace
@@ -85,9 +111,15 @@ SingleInstance::SingleInstance(const QString& folder, const QString& display)
 
 SingleInstance::~SingleInstance()
 {
+    withdraw();
+}
+
+void SingleInstance::withdraw()
+{
     incoming.reset();
     if (listening >= 0) {
         ::close(listening);
+        listening = -1;
         ::unlink(QFile::encodeName(path).constData());
     }
 }

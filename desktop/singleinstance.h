@@ -29,6 +29,8 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     Outcome claim();
+    // Stops listening and removes the socket, as the end of the program does.
+    void withdraw();
     QString socketPath() const { return path; }
 
     // A file name made of the display's name: letters, digits, '-', '.', '_'.

@@ -5,6 +5,14 @@ include(GNUInstallDirs)
 set(TESVOR_PROGRAM_DIR "${CMAKE_INSTALL_LIBEXECDIR}/tesvorclock" CACHE STRING
     "Folder of the installed program, relative to the prefix; pref.ini goes beside the program")
 set(app_id org.example.tesvorclock)
+# A distribution's package names the command on the PATH in its menu entry,
+# as its policy asks; other installs name the program by its absolute path,
+# which works whatever the PATH.
+option(TESVOR_ENTRY_FROM_PATH "The menu entry runs tesvorclock from the PATH" OFF)
+set(entry_command "")
+if(TESVOR_ENTRY_FROM_PATH)
+    set(entry_command tesvorclock)
+endif()
 
 # The icon sizes of the theme, each an enlargement of the 16 or 32 pixel
 # drawing by a whole factor.
@@ -26,15 +34,19 @@ endforeach()
 add_custom_target(desktopicons ALL DEPENDS ${desktop_icons})
 
 install(TARGETS tesvorclock DESTINATION ${TESVOR_PROGRAM_DIR})
-# The entry names the program by its absolute path, known once the prefix is.
-# It is written straight to its destination, so the build tree stays as it
-# was (it may be read-only, or another user's under sudo).
+# The entry names the program by its absolute path, known once the prefix
+# is, or by its command's name. It is written straight to its destination,
+# so the build tree stays as it was (it may be read-only, or another user's
+# under sudo).
 install(CODE "
     set(program_dir [[${TESVOR_PROGRAM_DIR}]])
     set(entry_dir [[${CMAKE_INSTALL_DATADIR}/applications]])
     cmake_path(ABSOLUTE_PATH program_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\")
     cmake_path(ABSOLUTE_PATH entry_dir BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\")
-    set(PROGRAM \"\${program_dir}/tesvorclock\")
+    set(PROGRAM [[${entry_command}]])
+    if(PROGRAM STREQUAL \"\")
+        set(PROGRAM \"\${program_dir}/tesvorclock\")
+    endif()
     set(entry \"\${entry_dir}/${app_id}.desktop\")
     set(OUTPUT \"\$ENV{DESTDIR}\${entry}\")
     message(STATUS \"Installing: \${OUTPUT}\")

@@ -1,6 +1,13 @@
-# Writes the desktop entry that starts PROGRAM, an absolute path, to OUTPUT.
+# Writes the desktop entry that starts PROGRAM, an absolute path or the
+# plain name of a command on the PATH, to OUTPUT.
 # Used by scripts/install and by cmake --install:
 #   cmake -DPROGRAM=/path/to/tesvorclock -DOUTPUT=entry.desktop -P desktopentry.cmake
+if(PROGRAM MATCHES "^[A-Za-z0-9_.-]+$")
+    # Nothing to quote in such a name.
+    set(EXEC "${PROGRAM}")
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/org.example.tesvorclock.desktop.in "${OUTPUT}" @ONLY)
+    return()
+endif()
 if(NOT IS_ABSOLUTE "${PROGRAM}" OR "${PROGRAM}" MATCHES "[\n\r\t]")
     message(FATAL_ERROR "desktopentry: '${PROGRAM}' is no absolute path on one line")
 endif()

@@ -1,4 +1,4 @@
-# Shared by scripts/run and scripts/test: the packages, their install, the build.
+# Shared by the scripts: the packages, their install, the builds.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -20,14 +20,15 @@ TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3-x
 # second window manager, the validators of the desktop entry and its
 # metadata, a launcher of desktop entries, the icon cache tool, a clipboard
 # that carries long messages into the reminder window, the tool that limits
-# a program's file sizes, and what builds and checks the Debian package.
+# a program's file sizes, and what builds and checks the Debian package and
+# runs its own tests on it as installed.
 TEST_PACKAGES+=(fonts-noto-cjk fonts-noto-core fonts-thai-tlwg
     dbus dbus-x11 at-spi2-core python3-pyatspi orca
     pulseaudio pulseaudio-utils x11-xkb-utils
     weston xwayland qt6-wayland
     mutter
     desktop-file-utils appstream libglib2.0-bin libgtk-3-bin
-    xclip util-linux "${PACKAGE_PACKAGES[@]}")
+    xclip util-linux autopkgtest "${PACKAGE_PACKAGES[@]}")
 
 # Installs the packages that are missing: with apt-get as root, otherwise
 # it names the command to run and stops.
@@ -48,13 +49,43 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# build DIR [cmake options...]
+# build DIR [cmake options...]: configures and builds everything.
 build() {
+    configure "$@"
+    cmake --build "$ROOT/$1" -j "$(nproc)"
+}
+
+# build_quietly TARGET DIR [cmake options...]: builds only TARGET and what
+# it needs, showing the progress in a few lines; the whole output only when
+# the build fails. Warnings of the configuration (such as tests that cannot
+# run here) concern only the tests, which this build leaves out.
+build_quietly() {
+    local target=$1 log
+    shift
+    log=$(mktemp)
+    echo "Building $target in $ROOT/$1 (the first time takes a few minutes)"
+    if ! configure "$@" --log-level=ERROR >"$log" 2>&1 \
+        || ! cmake --build "$ROOT/$1" -j "$(nproc)" --target "$target" 2>&1 | tee -a "$log" | quarters; then
+        cat "$log" >&2
+        rm -f "$log"
+        echo "The build failed." >&2
+        exit 1
+    fi
+    rm -f "$log"
+}
+
+# configure DIR [cmake options...]
+configure() {
     local dir="$ROOT/$1"
     shift
     local launcher=()
     # Rebuilds of the several build trees share one compiler cache where there is one.
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache) && export CCACHE_BASEDIR="$ROOT"
     cmake -S "$ROOT" -B "$dir" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+}
+
+# Reads make's "[ NN%]" progress and says each quarter passed, once.
+quarters() {
+    awk '/^\[ *[0-9]+%\]/ { sub(/^\[ */, ""); percent = $0 + 0
+                             while (percent >= next_quarter + 25) { next_quarter += 25; print "  " next_quarter "%"; fflush() } }'
 }

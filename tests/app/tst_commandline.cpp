@@ -62,10 +62,34 @@ private slots:
         QVERIFY(usage.startsWith(QStringLiteral("Usage: tesvorclock [OPTION]...\n")));
         for (const char* part :
              {"--help", "--version", "pref.ini", "~/.config/tesvorclock/pref.ini",
-              "~/.local/state/tesvorclock/", "graphical session", "when the last one is closed"})
+              "~/.local/state/tesvorclock/", "/etc/tesvorclock/pref.ini", "graphical session",
+              "when the last one is closed", "\nOptions:\n  -h, --help ", "Report bugs to <"})
             QVERIFY2(usage.contains(QLatin1String(part)), part);
         for (const QString& line : usage.split(u'\n'))
             QVERIFY2(line.size() <= 80, qPrintable(line));
+    }
+
+    // A refused command line gets the problem and a pointer to --help, not
+    // the whole help.
+    void refusalSaysWhatAndWhereToLook_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("unknown option")
+            << QStringList{"--frobnicate"}
+            << "tesvorclock: unknown option '--frobnicate'\nTry 'tesvorclock --help' for more information.\n";
+        QTest::newRow("value missing")
+            << QStringList{"-style"}
+            << "tesvorclock: option '-style' needs a value\nTry 'tesvorclock --help' for more information.\n";
+    }
+
+    void refusalSaysWhatAndWhereToLook()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, printed);
+        const CommandLine::Request request = CommandLine::parse(arguments);
+        QCOMPARE(request.action, Action::Refuse);
+        QCOMPARE(CommandLine::refusal(request.problem), printed);
     }
 
     void versionNamesTheProgram()

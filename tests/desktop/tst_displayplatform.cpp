@@ -1,7 +1,32 @@
 #include "desktop/displayplatform.h"
 
+#include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// A Unix socket at the path, bound: a compositor's listens on it, one that
+// ended has closed it and left the file.
+int boundSocket(const QString& path)
+{
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path);
+    if (::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+} // namespace
 
 using DisplayPlatform::Session;
 
@@ -75,14 +100,26 @@ private slots:
         QCOMPARE(DisplayPlatform::unreachable(session).value_or(QString()), reason);
     }
 
-    // The X server need not answer where a Wayland compositor's socket is there.
-    void waylandSocketIsEnough()
+    // The X server need not answer where a Wayland compositor listens; a
+    // socket that nobody listens on answers no more than a missing one.
+    void waylandSocketMustAnswer()
     {
         QTemporaryDir runtime;
-        QFile socket(runtime.filePath(QStringLiteral("wayland-1")));
-        QVERIFY(socket.open(QIODevice::WriteOnly));
-        const Session session{false, ":4711", "wayland-1", QFile::encodeName(runtime.path())};
-        QCOMPARE(DisplayPlatform::unreachable(session), std::nullopt);
+        const int compositor = boundSocket(runtime.filePath(QStringLiteral("wayland-1")));
+        QVERIFY(compositor >= 0 && ::listen(compositor, 1) == 0);
+        const int ended = boundSocket(runtime.filePath(QStringLiteral("wayland-dead")));
+        QVERIFY(ended >= 0);
+        ::close(ended);
+        const QByteArray folder = QFile::encodeName(runtime.path());
+        QCOMPARE(DisplayPlatform::unreachable({false, ":4711", "wayland-1", folder}), std::nullopt);
+        QCOMPARE(DisplayPlatform::unreachable({false, {}, "wayland-dead", folder}).value_or(QString()),
+                 QStringLiteral("cannot connect to the Wayland display \"%1/wayland-dead\" (WAYLAND_DISPLAY)")
+                     .arg(runtime.path()));
+        QCOMPARE(DisplayPlatform::unreachable({false, ":4711", "wayland-dead", folder}).value_or(QString()),
+                 QStringLiteral("neither the X display \":4711\" (DISPLAY) nor the Wayland display "
+                                "\"%1/wayland-dead\" (WAYLAND_DISPLAY) answers")
+                     .arg(runtime.path()));
+        ::close(compositor);
     }
 
     void displayNameTellsDisplaysApart_data()
@@ -92,8 +129,30 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("X") << Session{false, ":0", "wayland-0", {}} << "xcb"
                            << "x11:0";
-        QTest::newRow("another X display") << Session{false, "host:1.0", {}, {}} << "xcb"
-                                           << "x11host:1.0";
+        // One key per X server, however its name is spelt.
+        QTest::newRow("a screen of it") << Session{false, ":0.0", {}, {}} << "xcb"
+                                        << "x11:0";
+        QTest::newRow("its local socket") << Session{false, "unix:0", {}, {}} << "xcb"
+                                          << "x11:0";
+        QTest::newRow("the loopback") << Session{false, "localhost:0.1", {}, {}} << "xcb"
+                                      << "x11:0";
+        QTest::newRow("this machine by name")
+            << Session{false, QSysInfo::machineHostName().toLocal8Bit() + ":0", {}, {}} << "xcb"
+            << "x11:0";
+        QTest::newRow("with a protocol") << Session{false, "unix/:0", {}, {}} << "xcb"
+                                         << "x11:0";
+        QTest::newRow("another X display") << Session{false, ":1", {}, {}} << "xcb"
+                                           << "x11:1";
+        QTest::newRow("another machine's") << Session{false, "Host.example:1.0", {}, {}} << "xcb"
+                                           << "x11host.example:1";
+        QTest::newRow("not a display name") << Session{false, "/tmp/launch/org.x:0", {}, {}} << "xcb"
+                                            << "x11/tmp/launch/org.x:0";
+        QTest::newRow("Wayland by its path")
+            << Session{false, {}, "/run/user/1000/wayland-1", "/run/user/1000"} << "wayland"
+            << "wayland-wayland-1";
+        QTest::newRow("Wayland elsewhere")
+            << Session{false, {}, "/tmp/sockets/../wayland-1", "/run/user/1000"} << "wayland"
+            << "wayland-/tmp/wayland-1";
         QTest::newRow("Wayland") << Session{false, {}, "wayland-1", {}} << "wayland"
                                  << "wayland-wayland-1";
         QTest::newRow("Wayland's default") << Session{false, {}, {}, {}} << "wayland"

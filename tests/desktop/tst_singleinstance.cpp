@@ -1,5 +1,6 @@
 #include "desktop/singleinstance.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +64,25 @@ private slots:
         QCOMPARE(laterStart(folder.path(), QStringLiteral("x11:0")), Outcome::HandedOver);
         QCOMPARE(shows.count(), 1);
         ::close(silent);
+    }
+
+    // The program leaves nothing in the runtime folder: the lock of the
+    // starts' turns goes with the claim, the socket with the program.
+    void nothingIsLeftBehind()
+    {
+        QTemporaryDir folder;
+        {
+            SingleInstance first(folder.path(), QStringLiteral("x11:0"));
+            QCOMPARE(first.claim(), Outcome::First);
+            QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                     QStringList{SingleInstance::socketName(QStringLiteral("x11:0"))});
+            QCOMPARE(laterStart(folder.path(), QStringLiteral("x11:0")), Outcome::HandedOver);
+            first.withdraw();
+            QVERIFY(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot));
+            // Withdrawn, it no longer answers: the next start is the first.
+            QCOMPARE(laterStart(folder.path(), QStringLiteral("x11:0")), Outcome::First);
+        }
+        QVERIFY(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot));
     }
 
     void anotherDisplayHasAClockOfItsOwn()

@@ -1,9 +1,10 @@
 #!/bin/bash
 # The Debian package as a machine's administrator and its users meet it:
-# scripts/package builds it from the tree and checks it with lintian; it is
-# installed with apt, its files are checked, a user without root starts the
+# scripts/package builds it and its source package from the tree and checks
+# both with lintian; it is installed with apt, its files are checked, a user without root starts the
 # clock from its menu entry and chooses a colour, which lands in that user's
-# own pref.ini; apt purge then leaves nothing of it. Needs root, as apt does.
+# own pref.ini; apt purge then leaves nothing of it. Last, autopkgtest runs
+# the package's own tests on it as Debian's CI would. Needs root, as apt does.
 # usage: package.sh PATH/TO/tesvorclock (unused: the package builds its own)
 source "$(dirname "$0")/lib.sh"
 
@@ -11,6 +12,7 @@ SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
 APP_ID=org.example.tesvorclock
 USER_NAME=tesvor$$
 DEB=""
+DSC=""
 
 [ "$(id -u)" -eq 0 ] || { echo "FAIL  installing a package needs root"; exit 1; }
 
@@ -26,9 +28,14 @@ case_build() {
         || { echo "FAIL  scripts/package failed: $(tail -20 "$WORK/package.log")"; exit 1; }
     DEB=$(tail -n 1 "$WORK/package.log")
     [ -f "$DEB" ] || { echo "FAIL  scripts/package named no package: $DEB"; exit 1; }
+    DSC=$(echo "$(dirname "$DEB")"/tesvorclock_*.dsc)
+    [ -f "$DSC" ] || fail "scripts/package made no source package beside $DEB"
     echo "package: $DEB"
+    # The sound library is opened when it is there: recommended, not required.
+    dpkg-deb -f "$DEB" Depends | grep -q libcanberra && fail "depends on libcanberra: $(dpkg-deb -f "$DEB" Depends)"
+    dpkg-deb -f "$DEB" Recommends | grep -qw libcanberra0 || fail "recommends: $(dpkg-deb -f "$DEB" Recommends)"
     # The copyright file gives the licence of LICENSE word for word.
-    diff <(awk '/^License: MIT-0$/{n++; next} n == 2' "$SOURCE/debian/copyright" | sed 's/^ \.$//; s/^ //') \
+    diff <(awk '/^License: MIT-0$/{n++; next} n == 2 && /^$/{exit} n == 2' "$SOURCE/debian/copyright" | sed 's/^ \.$//; s/^ //') \
         <(tail -n +5 "$SOURCE/LICENSE") >"$WORK/licence.diff" || fail "debian/copyright differs: $(cat "$WORK/licence.diff")"
 }
 
@@ -45,6 +52,10 @@ case_install() {
         grep -qxF "$path" <<<"$files" || fail "the package lacks $path"
     done
     grep -E '^/(usr/local|home|root)' <<<"$files" && fail "the package writes outside /usr and /etc"
+    grep -qxE '/usr/share/doc/tesvorclock/README\.md(\.gz)?' <<<"$files" || fail "the README is not in the documentation"
+    # The menu entry runs the command from the PATH, as Debian's menus do.
+    grep -qxF 'Exec=tesvorclock' "/usr/share/applications/$APP_ID.desktop" \
+        || fail "the menu entry runs $(grep '^Exec=' "/usr/share/applications/$APP_ID.desktop")"
     [ "$(readlink -f /usr/libexec/tesvorclock/pref.ini)" = /etc/tesvorclock/pref.ini ] || fail "pref.ini is no link to /etc"
     file_holds /etc/tesvorclock/pref.ini '4210752,255\r\n' >/dev/null || fail "the shared colours: $SEEN"
     [ "$(tesvorclock --version)" = "tesvorclock (TesvorClock) 1.0" ] || fail "tesvorclock --version: $(tesvorclock --version)"
@@ -93,8 +104,18 @@ case_purge() {
     [ -z "$left" ] || fail "left after the purge:$left"
 }
 
+# The package's own tests, on the package installed on this machine.
+case_autopkgtest() {
+    CASE=autopkgtest
+    autopkgtest "$DEB" "$DSC" -- null >"$WORK/autopkgtest.log" 2>&1 \
+        || fail "autopkgtest: $(tail -30 "$WORK/autopkgtest.log")"
+    grep -E '^(command1|clock-window) ' "$WORK/autopkgtest.log"
+    grep -qE '^clock-window +PASS' "$WORK/autopkgtest.log" || fail "no clock-window test passed"
+}
+
 case_build
 start_openbox
 case_install && case_a_user_chooses_a_colour
 case_purge
+case_autopkgtest
 finish

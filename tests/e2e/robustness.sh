@@ -2,7 +2,10 @@
 # Nothing ends the program unasked: a window closed from outside while the
 # program waits in its menu, its colour dialog or a box; a file-size limit
 # on the file that standard error goes to; a megabyte pasted on one line;
-# and no session bus, which must leave no process of its own behind.
+# and no session bus, which must leave no process of its own behind. A
+# start that cannot show the clock (a dead Wayland socket with no X server,
+# a platform that cannot start, no wall-clock timer) ends with one line
+# that names the cause and status 1, leaving no socket nor lock file.
 # usage: robustness.sh PATH/TO/tesvorclock
 source "$(dirname "$0")/lib.sh"
 
@@ -119,7 +122,70 @@ case_no_session_bus() {
     [ "$(autolaunched)" -le "$before" ] || fail "a session bus was launched and left: $(pgrep -a dbus)"
 }
 
+# A socket left by a compositor that ended: there, but nobody listens.
+dead_socket() {
+    python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.close()' "$1"
+}
+
+# start_fails WHAT EXPECTED ENV...: the program started with env's arguments
+# (-u VAR first, then VAR=value) ends at once with status 1 and one line on
+# standard error that holds EXPECTED, and leaves its runtime folder empty.
+start_fails() {
+    local what=$1 expected=$2
+    shift 2
+    CASE="start-fails: $what"
+    DIR="$WORK/start-fails"
+    mkdir -p "$DIR"
+    cp "$PROGRAM" "$DIR/tesvorclock"
+    printf '4210752,255\r\n' >"$DIR/pref.ini"
+    local runtime="$WORK/start-fails-runtime"
+    rm -rf "$runtime" && mkdir -m 700 "$runtime"
+    dead_socket "$runtime/wayland-dead"
+    (cd / && exec env -u QT_QPA_PLATFORM "$@" XDG_RUNTIME_DIR="$runtime" "$DIR/tesvorclock" 2>"$DIR/stderr") &
+    PID=$!
+    wait_for_exit
+    [ "$EXIT_STATUS" = 1 ] || { fail "exit status $EXIT_STATUS, said: $(cat "$DIR/stderr")"; stop_clock; }
+    [ "$(wc -l <"$DIR/stderr")" = 1 ] && grep -qF -- "$expected" "$DIR/stderr" \
+        || fail "expected one line with '$expected', got: $(cat "$DIR/stderr")"
+    local left
+    left=$(ls -A "$runtime" | grep -vx wayland-dead)
+    [ -z "$left" ] || fail "left in the runtime folder: $left"
+}
+
+case_start_failures() {
+    start_fails "dead Wayland socket, no X" \
+        "tesvorclock: cannot connect to the Wayland display \"$WORK/start-fails-runtime/wayland-dead\" (WAYLAND_DISPLAY)" \
+        -u DISPLAY WAYLAND_DISPLAY=wayland-dead
+    start_fails "dead Wayland socket, X not answering" \
+        "tesvorclock: neither the X display \":4711\" (DISPLAY) nor the Wayland display" \
+        DISPLAY=:4711 WAYLAND_DISPLAY=wayland-dead
+    start_fails "Wayland chosen, its socket dead" \
+        "tesvorclock: Qt's platform \"wayland\" could not start: " \
+        -u DISPLAY WAYLAND_DISPLAY=wayland-dead QT_QPA_PLATFORM=wayland
+    [ -f "${TESVOR_NO_TIMERFD:-}" ] || { fail "no library to take the timer away: '${TESVOR_NO_TIMERFD:-}'"; return; }
+    # A sanitized program wants its runtime first; the preload comes before it.
+    start_fails "no wall-clock timer" "tesvorclock: Cannot start the clock's timer: " \
+        LD_PRELOAD="$TESVOR_NO_TIMERFD" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" QT_QPA_PLATFORM=xcb
+}
+
+# A dead Wayland socket where the X server answers: the clock comes on X.
+case_dead_wayland_socket_with_x() {
+    CASE=dead-wayland-socket-with-x
+    local runtime="$WORK/dead-wayland-runtime"
+    mkdir -m 700 "$runtime"
+    dead_socket "$runtime/wayland-dead"
+    QT_QPA_PLATFORM= XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-dead open_clock '4210752,255\r\n' || return
+    close_from_outside TesvorClock
+    wait_for_exit
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS, said: $(cat "$DIR/stderr")"
+    local left
+    left=$(ls -A "$runtime" | grep -vx wayland-dead)
+    [ -z "$left" ] || fail "left in the runtime folder: $left"
+}
+
 start_openbox
+case_start_failures
+case_dead_wayland_socket_with_x
 case_close_during_the_menu
 case_close_during_a_dialog_or_box
 case_file_size_limit
