@@ -1,0 +1,100 @@
+#include "reminder/keptreminder.h"
+
+#include "files/smallfile.h"
+#include "runtime/runtimeerror.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString lockPath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("reminder.lock"));
+}
+
+bool exists(const QString& filePath)
+{
+    const QFileInfo info(filePath);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+KeptReminder::KeptReminder(const QString& stateFolder)
+    : folder(stateFolder)
+    , file(ReminderFile::path(stateFolder))
+{
+}
+
+// The lock file stays: removing it would let a later holder lock a new file
+// while an earlier one still holds the removed one.
+bool KeptReminder::takeHold()
+{
+    if (lock)
+        return true;
+    try {
+        SmallFile::makeFolder(folder);
+        lock = FileLock::tryTake(lockPath(folder));
+    } catch (const SmallFile::Failure& failure) {
+        throw RuntimeError(QStringLiteral("Cannot lock the reminder file %1 through %2: %3.")
+                               .arg(QDir::toNativeSeparators(file),
+                                    QDir::toNativeSeparators(lockPath(folder)), failure.reason()));
+    }
+    return lock.has_value();
+}
+
+std::optional<SavedReminder> KeptReminder::claim()
+{
+    // Without a file there is nothing to lock, nor a folder to make.
+    if (!lock && !exists(file))
+        return std::nullopt;
+    if (!takeHold())
+        return std::nullopt;
+    std::optional<SavedReminder> saved;
+    try {
+        saved = ReminderFile::read(file);
+    } catch (const RuntimeError& error) {
+        const QString message = ReminderFile::setAsideMessage(file, error.message());
+        lock.reset();
+        throw RuntimeError(message);
+    }
+    if (!saved)
+        lock.reset();
+    return saved;
+}
+
+QString KeptReminder::refuse(const QString& reason)
+{
+    const QString message = ReminderFile::setAsideMessage(file, ReminderFile::readFailure(file, reason));
+    lock.reset();
+    return message;
+}
+
+void KeptReminder::keep(const SavedReminder& reminder)
+{
+    const bool held = holds();
+    if (!takeHold())
+        throw RuntimeError(
+            QStringLiteral("The reminder file %1 is held by another TesvorClock of yours, running on "
+                           "another display, which keeps a reminder of its own there.")
+                .arg(QDir::toNativeSeparators(file)));
+    // Taken up just now, the file can only hold what a program left when it
+    // ended: its reminder, which the next start restores.
+    if (!held && exists(file)) {
+        lock.reset();
+        throw RuntimeError(
+            QStringLiteral("The reminder file %1 holds a reminder that another TesvorClock of yours left "
+                           "when it ended; the next start of TesvorClock restores it.")
+                .arg(QDir::toNativeSeparators(file)));
+    }
+    ReminderFile::write(file, reminder);
+}
+
+void KeptReminder::forget()
+{
+    if (!lock)
+        return;
+    ReminderFile::remove(file);
+    lock.reset();
+}

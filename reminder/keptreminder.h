@@ -1,0 +1,44 @@
+#pragma once
+
+#include "files/filelock.h"
+#include "reminder/savedreminder.h"
+
+#include <QString>
+
+#include <optional>
+
+// The armed reminder kept between runs, and this program's hold on it. Of
+// all the user's running programs (one per display), only the holder of
+// the lock beside the file reads, writes or removes it; the system lets go
+// of the lock when its holder ends, so that the next start restores what
+// it left.
+class KeptReminder {
+public:
+    explicit KeptReminder(const QString& stateFolder);
+
+    // Takes hold of the kept reminder; nothing when none is kept or another
+    // running program holds it. A file that cannot be read is set aside and
+    // let go of; the RuntimeError thrown then says so.
+    std::optional<SavedReminder> claim();
+    // Sets aside the claimed file, which holds a reminder that cannot be
+    // armed, and lets go of it; the message says why, where it went, and
+    // that it is not armed.
+    QString refuse(const QString& reason);
+    // Saves the reminder, taking hold of the file first where this program
+    // does not hold it yet. Throws RuntimeError, also when another program
+    // holds the file, or when it holds a reminder left by one that ended.
+    void keep(const SavedReminder& reminder);
+    // Removes the file this program holds and lets go of it; the file of
+    // another program is left alone. Throws RuntimeError.
+    void forget();
+    bool holds() const { return lock.has_value(); }
+
+    QString filePath() const { return file; }
+
+private:
+    bool takeHold();
+
+    QString folder;
+    QString file;
+    std::optional<FileLock> lock;
+};
