@@ -62,6 +62,10 @@ Request parse(const QStringList& arguments)
             return {Action::Help, QString(), std::nullopt};
         if (argument == QLatin1String("-v") || argument == QLatin1String("--version"))
             return {Action::Version, QString(), std::nullopt};
+        if (argument == QLatin1String("--restore-reminder")) {
+            request.reminderOnly = true;
+            continue;
+        }
         if (!argument.startsWith(u'-') || argument.size() < 2)
             return refused(QStringLiteral("unexpected argument '%1'").arg(argument));
         const QString name = optionName(argument);
@@ -94,6 +98,9 @@ QString usage()
                           "\n"
                           "  -h, --help       show this help and end\n"
                           "  -v, --version    show the version and end\n"
+                          "      --restore-reminder\n"
+                          "                   restore the kept reminder without opening the clock,\n"
+                          "                   or end at once when none is kept\n"
                           "\n"
                           "Qt's own options, such as -platform NAME, -display DISPLAY or -style STYLE,\n"
                           "are passed on to Qt.\n"
@@ -104,7 +111,10 @@ QString usage()
                           "(~/.config/tesvorclock/pref.ini), which is read in its place when it\n"
                           "exists. An armed reminder is kept in\n"
                           "$XDG_STATE_HOME/tesvorclock/reminder.json (~/.local/state/tesvorclock/)\n"
-                          "until its box is dismissed, so that the next start restores it.\n"
+                          "until its box is dismissed, so that the next start restores it; meanwhile\n"
+                          "$XDG_CONFIG_HOME/autostart/org.example.tesvorclock.reminder.desktop\n"
+                          "starts the program at login with --restore-reminder, unless the user's\n"
+                          "own autostart entry for the clock starts it anyway.\n"
                           "\n"
                           "The program needs a graphical session (X11 or Wayland). A second start\n"
                           "shows the clock of the program already running and ends. The program\n"

@@ -6,6 +6,7 @@
 #include "desktop/userfolders.h"
 #include "desktop/waylandfixedsize.h"
 #include "reminder/form2.h"
+#include "reminder/reminder.h"
 #include "runtime/qtplatform.h"
 #include "runtime/runtime.h"
 
@@ -43,7 +44,9 @@ Folders userFolders()
 {
     const QString program = QStringLiteral("tesvorclock");
     return {QCoreApplication::applicationDirPath(), QDir(UserFolders::configHome()).filePath(program),
-            QDir(UserFolders::stateHome()).filePath(program)};
+            QDir(UserFolders::stateHome()).filePath(program),
+            QDir(UserFolders::configHome()).filePath(QStringLiteral("autostart")),
+            QCoreApplication::applicationFilePath()};
 }
 
 // A later start asks for the clock: loaded anew if it was closed.
@@ -84,6 +87,10 @@ int main(int argc, char* argv[])
     case CommandLine::Action::Run:
         break;
     }
+    // Started at login for a reminder that has gone since: nothing to do.
+    if (request.reminderOnly
+        && !Reminder::anyKept(QDir(UserFolders::stateHome()).filePath(QStringLiteral("tesvorclock"))))
+        return 0;
     const DisplayPlatform::Session session = DisplayPlatform::Session::current(arguments, request.display);
     if (const auto missing = DisplayPlatform::unreachable(session)) {
         print(stderr, QStringLiteral("tesvorclock: %1\n").arg(*missing));
@@ -123,6 +130,12 @@ int main(int argc, char* argv[])
     QObject::connect(&runtime, &Runtime::lastWindowUnloaded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::showRequested, &runtime, [&runtime] { showClock(runtime); });
+    if (request.reminderOnly) {
+        Form2::restoreSaved(runtime);
+        if (runtime.loadedCount() == 0)
+            return 0;
+        return QApplication::exec();
+    }
     if (!runtime.start<Form1>())
         return 1;
     Form2::restoreSaved(runtime);

@@ -19,6 +19,11 @@ namespace {
 constexpr int pictureButtonSize = 615;
 constexpr int pictureButtonTop = 1920;
 
+Reminder::Places places(const Folders& folders)
+{
+    return {folders.state, folders.autostart, folders.executable};
+}
+
 } // namespace
 
 Form2::Form2(Runtime& runtime)
@@ -38,7 +43,7 @@ Form2::Form2(Runtime& runtime)
 
     Timer1 = new SecondTimer(runtime.secondPulse(), this);
     connect(Timer1, &SecondTimer::timeout, this, &Form2::Timer1_Timer);
-    follow(new Reminder(runtime.timeTexts(), runtime.folders().state, this));
+    follow(new Reminder(runtime.timeTexts(), places(runtime.folders()), this));
     connect(Text2, &QPlainTextEdit::textChanged, this, [this] { model->setMessage(Text2->toPlainText()); });
     // Cancelled, closed or unloaded, the reminder is gone for good; the
     // program's end unloads nothing, and the kept copy stays.
@@ -212,7 +217,7 @@ void Form2::restoreSaved(Runtime& runtime)
 {
     std::unique_ptr<Reminder> kept;
     try {
-        kept = Reminder::restore(runtime.timeTexts(), runtime.folders().state, runtime.now());
+        kept = Reminder::restore(runtime.timeTexts(), places(runtime.folders()), runtime.now());
     } catch (const RuntimeError& error) {
         runtime.reportFailure(error.message());
         return;

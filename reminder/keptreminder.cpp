@@ -21,10 +21,18 @@ bool exists(const QString& filePath)
 
 } // namespace
 
-KeptReminder::KeptReminder(const QString& stateFolder)
+KeptReminder::KeptReminder(const QString& stateFolder, const QString& autostartFolder,
+                           const QString& executable)
     : folder(stateFolder)
     , file(ReminderFile::path(stateFolder))
+    , entry(autostartFolder, executable)
 {
+}
+
+void KeptReminder::letGo()
+{
+    lock.reset();
+    entryWritten = false;
 }
 
 // The lock file stays: removing it would let a later holder lock a new file
@@ -56,22 +64,27 @@ std::optional<SavedReminder> KeptReminder::claim()
         saved = ReminderFile::read(file);
     } catch (const RuntimeError& error) {
         const QString message = ReminderFile::setAsideMessage(file, error.message());
-        lock.reset();
+        removeEntry();
+        letGo();
         throw RuntimeError(message);
     }
-    if (!saved)
-        lock.reset();
+    if (!saved) {
+        // Gone since: an entry left for it starts the program for nothing.
+        removeEntry();
+        letGo();
+    }
     return saved;
 }
 
 QString KeptReminder::refuse(const QString& reason)
 {
     const QString message = ReminderFile::setAsideMessage(file, ReminderFile::readFailure(file, reason));
-    lock.reset();
+    removeEntry();
+    letGo();
     return message;
 }
 
-void KeptReminder::keep(const SavedReminder& reminder)
+std::optional<QString> KeptReminder::keep(const SavedReminder& reminder)
 {
     const bool held = holds();
     if (!takeHold())
@@ -82,13 +95,34 @@ void KeptReminder::keep(const SavedReminder& reminder)
     // Taken up just now, the file can only hold what a program left when it
     // ended: its reminder, which the next start restores.
     if (!held && exists(file)) {
-        lock.reset();
+        letGo();
         throw RuntimeError(
             QStringLiteral("The reminder file %1 holds a reminder that another TesvorClock of yours left "
                            "when it ended; the next start of TesvorClock restores it.")
                 .arg(QDir::toNativeSeparators(file)));
     }
     ReminderFile::write(file, reminder);
+    if (entryWritten)
+        return std::nullopt;
+    try {
+        entry.write();
+    } catch (const SmallFile::Failure& failure) {
+        return QStringLiteral("Cannot save the autostart entry %1: %2.\nThe reminder is kept, but the program "
+                              "does not start by itself at the next login to show it.")
+            .arg(QDir::toNativeSeparators(entry.filePath()), failure.reason());
+    }
+    entryWritten = true;
+    return std::nullopt;
+}
+
+// At best effort: an entry left behind starts a program that finds nothing
+// to restore, ends at once and removes it then.
+void KeptReminder::removeEntry()
+{
+    try {
+        entry.remove();
+    } catch (const SmallFile::Failure&) {
+    }
 }
 
 void KeptReminder::forget()
@@ -96,5 +130,6 @@ void KeptReminder::forget()
     if (!lock)
         return;
     ReminderFile::remove(file);
-    lock.reset();
+    removeEntry();
+    letGo();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/filelock.h"
+#include "reminder/autostartentry.h"
 #include "reminder/savedreminder.h"
 
 #include <QString>
@@ -11,10 +12,11 @@
 // all the user's running programs (one per display), only the holder of
 // the lock beside the file reads, writes or removes it; the system lets go
 // of the lock when its holder ends, so that the next start restores what
-// it left.
+// it left. While it holds a kept reminder, an autostart entry starts the
+// program at the next login to restore it.
 class KeptReminder {
 public:
-    explicit KeptReminder(const QString& stateFolder);
+    KeptReminder(const QString& stateFolder, const QString& autostartFolder, const QString& executable);
 
     // Takes hold of the kept reminder; nothing when none is kept or another
     // running program holds it. A file that cannot be read is set aside and
@@ -27,7 +29,8 @@ public:
     // Saves the reminder, taking hold of the file first where this program
     // does not hold it yet. Throws RuntimeError, also when another program
     // holds the file, or when it holds a reminder left by one that ended.
-    void keep(const SavedReminder& reminder);
+    // Kept, but without the autostart entry, it returns what went wrong.
+    std::optional<QString> keep(const SavedReminder& reminder);
     // Removes the file this program holds and lets go of it; the file of
     // another program is left alone. Throws RuntimeError.
     void forget();
@@ -37,8 +40,12 @@ public:
 
 private:
     bool takeHold();
+    void letGo();
+    void removeEntry();
 
     QString folder;
     QString file;
+    AutostartEntry entry;
     std::optional<FileLock> lock;
+    bool entryWritten = false;
 };

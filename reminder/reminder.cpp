@@ -2,7 +2,10 @@
 
 #include "regional/timetexts.h"
 #include "reminder/duemoment.h"
+#include "reminder/keptreminder.h"
 #include "runtime/runtimeerror.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -15,10 +18,10 @@ int localOffsetAt(qint64 moment)
 
 } // namespace
 
-Reminder::Reminder(const TimeTexts& texts, const QString& stateFolder, QObject* parent)
+Reminder::Reminder(const TimeTexts& texts, const Places& places, QObject* parent)
     : QObject(parent)
     , texts(texts)
-    , kept(stateFolder)
+    , kept(std::make_unique<KeptReminder>(places.state, places.autostart, places.executable))
 {
     // Edits while armed are kept once the typing pauses, not at each key.
     constexpr int typingPause = 300; // ms
@@ -27,18 +30,30 @@ Reminder::Reminder(const TimeTexts& texts, const QString& stateFolder, QObject* 
     connect(&keepTimer, &QTimer::timeout, this, &Reminder::keep);
 }
 
-std::unique_ptr<Reminder> Reminder::restore(const TimeTexts& texts, const QString& stateFolder,
-                                            const QDateTime& now)
+Reminder::~Reminder() = default;
+
+bool Reminder::holdsKeptCopy() const
 {
-    auto reminder = std::make_unique<Reminder>(texts, stateFolder);
-    const std::optional<SavedReminder> saved = reminder->kept.claim();
+    return kept->holds();
+}
+
+bool Reminder::anyKept(const QString& stateFolder)
+{
+    const QFileInfo file(ReminderFile::path(stateFolder));
+    return file.exists() || file.isSymLink();
+}
+
+std::unique_ptr<Reminder> Reminder::restore(const TimeTexts& texts, const Places& places, const QDateTime& now)
+{
+    auto reminder = std::make_unique<Reminder>(texts, places);
+    const std::optional<SavedReminder> saved = reminder->kept->claim();
     if (!saved)
         return nullptr;
     // Edited by hand or damaged, a time the clock never reads would keep a
     // hidden window running unseen for ever.
     reminder->alarm = texts.fromHoursMinutes(saved->alarmTime);
     if (!reminder->alarm)
-        throw RuntimeError(reminder->kept.refuse(
+        throw RuntimeError(reminder->kept->refuse(
             QStringLiteral("its alarm time \"%1\" is no time the clock ever reads").arg(saved->alarmTime)));
     reminder->typedAlarm = saved->alarmTime;
     reminder->text = saved->message;
@@ -175,7 +190,8 @@ void Reminder::keep()
     keepTimer.stop();
     if (current != State::None && due) {
         try {
-            kept.keep({typedAlarm, text, *due, armed, since});
+            if (const auto warning = kept->keep({typedAlarm, text, *due, armed, since}))
+                emit failed(*warning);
         } catch (const RuntimeError& error) {
             emit failed(error.message()
                         + QStringLiteral(
@@ -184,7 +200,7 @@ void Reminder::keep()
         return;
     }
     try {
-        kept.forget();
+        kept->forget();
     } catch (const RuntimeError& error) {
         emit failed(error.message());
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "reminder/keptreminder.h"
-
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -11,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class KeptReminder;
 class TimeTexts;
 
 // A reminder's whole life, from arming to its box, and its copy kept
@@ -23,14 +22,26 @@ class Reminder : public QObject {
 public:
     enum class State { None, Armed, Showing };
 
-    Reminder(const TimeTexts& texts, const QString& stateFolder, QObject* parent = nullptr);
+    // Where the copy is kept, and what the autostart entry that restores it
+    // at the next login starts; without an autostart folder, no entry.
+    struct Places {
+        QString state;
+        QString autostart;
+        QString executable;
+    };
+
+    Reminder(const TimeTexts& texts, const Places& places, QObject* parent = nullptr);
+    ~Reminder() override;
 
     // The kept reminder, armed, unless none is kept or another running
     // program holds it. One that cannot be used (unreadable, or with an
     // alarm time the clock never reads) is set aside: the RuntimeError
     // thrown names the file and what is wrong.
-    static std::unique_ptr<Reminder> restore(const TimeTexts& texts, const QString& stateFolder,
+    static std::unique_ptr<Reminder> restore(const TimeTexts& texts, const Places& places,
                                              const QDateTime& now);
+    // Whether a reminder is kept at all, held or not: a quick look, before
+    // any display is reached.
+    static bool anyKept(const QString& stateFolder);
 
     State state() const { return current; }
     const QString& alarmText() const { return typedAlarm; }
@@ -38,7 +49,7 @@ public:
     // ms since the epoch; empty while the alarm text names no time.
     std::optional<qint64> dueMoment() const { return due; }
     qint64 armedMoment() const { return armed; }
-    bool holdsKeptCopy() const { return kept.holds(); }
+    bool holdsKeptCopy() const;
 
     // Whether the clock ever reads the text: hh, the regional time
     // separator, mm, from 00 to 23 hours and 00 to 59 minutes, in digits of
@@ -72,7 +83,7 @@ private:
     void keep();
 
     const TimeTexts& texts;
-    KeptReminder kept;
+    std::unique_ptr<KeptReminder> kept;
     QTimer keepTimer;
     State current = State::None;
     QString typedAlarm;

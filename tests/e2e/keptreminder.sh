@@ -1,7 +1,10 @@
 #!/bin/bash
 # The reminder kept between runs and its wall clock, with the real program
-# under openbox: the system's time zone switched while it is armed, before
-# its due moment (it moves to the new clock) and after it (it fires late).
+# under openbox: the autostart entry while a reminder is kept, checked by
+# desktop-file-validate and systemd's generator, and the program started
+# from it at the "next login"; the system's time zone switched while it is
+# armed, before its due moment (it moves to the new clock) and after it (it
+# fires late).
 # The zone is switched in a mount namespace of the script's own, over a copy
 # of a zone file bound onto /etc/localtime: the machine's zone is never
 # touched.
@@ -99,7 +102,63 @@ case_new_zone_after_the_due_moment() {
     stop_clock
 }
 
+ENTRY="$XDG_CONFIG_HOME/autostart/org.example.tesvorclock.reminder.desktop"
+GENERATOR=/usr/lib/systemd/user-generators/systemd-xdg-autostart-generator
+entry_there() { [ -s "$ENTRY" ] || { echo "$ENTRY is not there"; return 1; }; }
+entry_gone() { [ ! -e "$ENTRY" ] || { echo "$ENTRY is still there"; return 1; }; }
+
+# The entry's Exec, split into words as a launcher splits a plain one.
+entry_command() { sed -n 's/^Exec=//p' "$ENTRY"; }
+
+# Armed, the reminder writes its entry; the session ends with the program
+# (killed, as a power cut would); the entry's command, as the login runs it,
+# restores the reminder without the clock, fires it and ends; the entry goes
+# with the box, and the same command then ends at once.
+case_started_at_login() {
+    CASE=started-at-login
+    use_zone Europe/Berlin
+    arm_for_next_minute "After login" || return
+    await "the autostart entry" entry_there || { stop_clock; return; }
+    local seen
+    seen=$(desktop-file-validate "$ENTRY" 2>&1) || fail "desktop-file-validate refuses the entry: $seen"
+    [ -z "$seen" ] || fail "desktop-file-validate warns: $seen"
+    local units="$WORK/units"
+    mkdir -p "$units"
+    [ -x "$GENERATOR" ] || fail "no $GENERATOR"
+    seen=$(XDG_CONFIG_DIRS="$WORK/no-system-autostart" "$GENERATOR" "$units" "$units" "$units" 2>&1) \
+        || fail "the generator failed: $seen"
+    local unit="$units/app-org.example.tesvorclock.reminder@autostart.service"
+    grep -q -- "^ExecStart=.*--restore-reminder" "$unit" 2>/dev/null \
+        || fail "the generator made no unit that restores the reminder: $seen; $(ls -R "$units")"
+    [ -e "$units/xdg-desktop-autostart.target.wants/$(basename "$unit")" ] \
+        || fail "the unit is not wanted at login: $(ls -R "$units")"
+    end_program KILL
+    entry_there >/dev/null || fail "the entry went with the program"
+
+    local command
+    read -ra command <<<"$(entry_command)"
+    [ "${command[0]}" = "$DIR/tesvorclock" ] || fail "Exec starts ${command[0]}, not $DIR/tesvorclock"
+    (cd / && exec "${command[@]}" 2>"$DIR/login-stderr") &
+    PID=$!
+    await -t $REMINDER_BOUND "the reminder's box after the login" has_window "Reminder !!" \
+        || { stop_clock; return; }
+    no_window TesvorClock >/dev/null || fail "the start at login opened the clock"
+    dismiss_with_enter "Reminder !!"
+    wait_for_exit
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the box: $(cat "$DIR/login-stderr")"
+    stop_clock
+    await "the kept reminder removed" not_kept
+    entry_gone || fail "the entry stayed after the box"
+
+    (cd / && exec "${command[@]}" 2>"$DIR/login-stderr") &
+    PID=$!
+    wait_for_exit
+    [ "$EXIT_STATUS" = 0 ] || fail "with nothing kept, exit status $EXIT_STATUS: $(cat "$DIR/login-stderr")"
+    stop_clock
+}
+
 start_openbox
+case_started_at_login
 case_new_zone_before_the_due_moment
 case_new_zone_after_the_due_moment
 finish

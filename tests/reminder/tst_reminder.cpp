@@ -1,4 +1,5 @@
 #include "regional/timetexts.h"
+#include "reminder/autostartentry.h"
 #include "reminder/reminder.h"
 #include "reminder/savedreminder.h"
 #include "runtime/runtimeerror.h"
@@ -52,13 +53,16 @@ private:
     bool hadZone = false;
 
     QString stateFolder() const { return dir.filePath(QStringLiteral("state/tesvorclock")); }
+    Reminder::Places places() const { return {stateFolder(), autostartFolder(), program()}; }
+    QString autostartFolder() const { return dir.filePath(QStringLiteral("config/autostart")); }
+    QString program() const { return dir.filePath(QStringLiteral("bin/tesvorclock")); }
     QString keptPath() const { return ReminderFile::path(stateFolder()); }
     std::optional<SavedReminder> kept() const { return ReminderFile::read(keptPath()); }
 
     std::unique_ptr<Reminder> armedAt(qint64 moment, const QString& alarmTime,
                                       const QString& message = QStringLiteral("Tea"))
     {
-        auto reminder = std::make_unique<Reminder>(texts, stateFolder());
+        auto reminder = std::make_unique<Reminder>(texts, places());
         reminder->setAlarmText(alarmTime, wall(moment));
         reminder->setMessage(message);
         reminder->arm(wall(moment));
@@ -95,7 +99,7 @@ private slots:
 
     void armedKeptFiredOnceAndForgotten()
     {
-        auto reminder = std::make_unique<Reminder>(texts, stateFolder());
+        auto reminder = std::make_unique<Reminder>(texts, places());
         QCOMPARE(reminder->state(), Reminder::State::None);
         reminder->setAlarmText(QStringLiteral("10:15"), wall(at(today, QTime(9, 0))));
         QVERIFY(!QFile::exists(keptPath()));
@@ -168,7 +172,7 @@ private slots:
             // The program ends: nothing forgets it.
         }
         QVERIFY(QFile::exists(keptPath()));
-        auto restored = Reminder::restore(texts, stateFolder(), wall(at(today, QTime(10, 10))));
+        auto restored = Reminder::restore(texts, places(), wall(at(today, QTime(10, 10))));
         QVERIFY(restored);
         QCOMPARE(restored->state(), Reminder::State::Armed);
         QCOMPARE(restored->alarmText(), QStringLiteral("10:15"));
@@ -182,7 +186,7 @@ private slots:
 
     void nothingKeptNothingRestored()
     {
-        QVERIFY(!Reminder::restore(texts, stateFolder(), wall(at(today, QTime(10, 0)))));
+        QVERIFY(!Reminder::restore(texts, places(), wall(at(today, QTime(10, 0)))));
         // Nothing made either: no folder, no lock.
         QVERIFY(!QFileInfo::exists(stateFolder()));
     }
@@ -204,7 +208,7 @@ private slots:
         ReminderFile::write(keptPath(), {alarmTime, QStringLiteral("x"), due});
         QString message;
         try {
-            Reminder::restore(texts, stateFolder(), wall(at(today, QTime(10, 0))));
+            Reminder::restore(texts, places(), wall(at(today, QTime(10, 0))));
         } catch (const RuntimeError& error) {
             message = error.message();
         }
@@ -216,7 +220,7 @@ private slots:
                  qPrintable(message));
         QVERIFY(!QFile::exists(keptPath()));
         // Let go of: the next start finds nothing.
-        QVERIFY(!Reminder::restore(texts, stateFolder(), wall(at(today, QTime(10, 0)))));
+        QVERIFY(!Reminder::restore(texts, places(), wall(at(today, QTime(10, 0)))));
     }
 
     // The alarm time is a time on the wall clock: a new zone before the due
@@ -289,7 +293,7 @@ private slots:
         armedAt(at(today, QTime(20, 0)), QStringLiteral("07:00"), QStringLiteral("Flight"));
         useZone("Europe/London");
         const QDate tomorrow = today.addDays(1);
-        auto restored = Reminder::restore(texts, stateFolder(), wall(at(tomorrow, startedAt)));
+        auto restored = Reminder::restore(texts, places(), wall(at(tomorrow, startedAt)));
         QVERIFY(restored);
         QCOMPARE(firstFiring(*restored, at(tomorrow, startedAt), at(tomorrow, QTime(8, 0))),
                  at(tomorrow, firedAt));
@@ -327,6 +331,67 @@ private slots:
         QCOMPARE(reminder->dueMoment(), due);
     }
 
+    // While a reminder is kept, an entry of its own starts the program at
+    // login, unless the user's own entry for the clock does.
+    void autostartEntryWhileKept_data()
+    {
+        QTest::addColumn<QByteArray>("usersOwn"); // empty: none
+        QTest::addColumn<bool>("written");
+        const QByteArray entry = "[Desktop Entry]\nType=Application\nName=TesvorClock\nExec=tesvorclock\n";
+        QTest::newRow("no entry of the user's") << QByteArray() << true;
+        QTest::newRow("the user's own, enabled") << entry << false;
+        QTest::newRow("the user's own, hidden") << entry + "Hidden=true\n" << true;
+        QTest::newRow("the user's own, disabled for GNOME") << entry + "X-GNOME-Autostart-enabled=false\n" << true;
+        QTest::newRow("Hidden in another group") << entry + "[Desktop Action x]\nHidden=true\n" << false;
+    }
+
+    void autostartEntryWhileKept()
+    {
+        QFETCH(QByteArray, usersOwn);
+        QFETCH(bool, written);
+        QDir(autostartFolder()).removeRecursively();
+        if (!usersOwn.isEmpty()) {
+            QVERIFY(QDir().mkpath(autostartFolder()));
+            QFile own(QDir(autostartFolder()).filePath(QStringLiteral("org.example.tesvorclock.desktop")));
+            QVERIFY(own.open(QIODevice::WriteOnly));
+            own.write(usersOwn);
+        }
+        const QString entry = QDir(autostartFolder()).filePath(QStringLiteral("org.example.tesvorclock.reminder.desktop"));
+        auto reminder = armedAt(at(today, QTime(10, 0)), QStringLiteral("10:15"));
+        QCOMPARE(QFile::exists(entry), written);
+        if (written) {
+            QFile file(entry);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray content = file.readAll();
+            QVERIFY2(content.contains("\nExec=" + QFile::encodeName(program()) + " --restore-reminder\n"),
+                     content.constData());
+        }
+        reminder->forget();
+        QVERIFY(!QFile::exists(entry));
+        QCOMPARE(QFile::exists(QDir(autostartFolder()).filePath(QStringLiteral("org.example.tesvorclock.desktop"))),
+                 !usersOwn.isEmpty());
+    }
+
+    // Exec names the program so that a desktop's launcher finds it again.
+    void execQuotesThePath_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("plain") << "/opt/tc/tesvorclock" << "/opt/tc/tesvorclock";
+        QTest::newRow("a blank") << "/home/a b/tesvorclock" << "\"/home/a b/tesvorclock\"";
+        QTest::newRow("quote, dollar, backslash and percent")
+            << "/x/\"$\\%/tesvorclock" << "\"/x/\\\\\"\\\\$\\\\\\\\%%/tesvorclock\"";
+    }
+
+    void execQuotesThePath()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, exec);
+        const AutostartEntry entry(autostartFolder(), program);
+        QVERIFY2(entry.content().contains(("\nExec=" + exec + " --restore-reminder\n").toUtf8()),
+                 entry.content().constData());
+    }
+
     // One kept reminder, one holder: a second program neither restores,
     // overwrites nor deletes it, and its own reminder fires all the same.
     void twoHolders()
@@ -334,9 +399,9 @@ private slots:
         const qint64 armed = at(today, QTime(10, 0));
         auto first = armedAt(armed, QStringLiteral("10:15"), QStringLiteral("First"));
         QVERIFY(first->holdsKeptCopy());
-        QVERIFY(!Reminder::restore(texts, stateFolder(), wall(armed)));
+        QVERIFY(!Reminder::restore(texts, places(), wall(armed)));
 
-        auto second = std::make_unique<Reminder>(texts, stateFolder());
+        auto second = std::make_unique<Reminder>(texts, places());
         QSignalSpy failures(second.get(), &Reminder::failed);
         second->setAlarmText(QStringLiteral("10:20"), wall(armed));
         second->setMessage(QStringLiteral("Second"));
@@ -354,7 +419,7 @@ private slots:
         // Its holder ends without dismissing it: another running program
         // leaves it for the next start, which restores it.
         first.reset();
-        auto third = std::make_unique<Reminder>(texts, stateFolder());
+        auto third = std::make_unique<Reminder>(texts, places());
         QSignalSpy leftFailures(third.get(), &Reminder::failed);
         third->setAlarmText(QStringLiteral("11:00"), wall(armed));
         third->arm(wall(armed));
@@ -363,7 +428,7 @@ private slots:
                  qPrintable(leftFailures[0][0].toString()));
         QVERIFY(!third->holdsKeptCopy());
         third->forget();
-        auto next = Reminder::restore(texts, stateFolder(), wall(at(today, QTime(10, 5))));
+        auto next = Reminder::restore(texts, places(), wall(at(today, QTime(10, 5))));
         QVERIFY(next);
         QCOMPARE(next->message(), QStringLiteral("First"));
         // Dismissed there, it is gone, and the first free program keeps its own.
