@@ -124,11 +124,18 @@ void Reminder::countFrom(qint64 moment)
 // Counted anew from the same moment, the due moment differs only when the
 // clock's reading of the time between has changed: a new zone, or new
 // rules of it. Daylight saving is part of the rules and changes nothing.
-bool Reminder::zoneChanged() const
+bool Reminder::zoneChanged()
 {
-    if (localOffsetAt(since) == offsetAtSince && localOffsetAt(*due) == offsetAtDue)
+    const int nowAtSince = localOffsetAt(since);
+    const int nowAtDue = localOffsetAt(*due);
+    if (nowAtSince == offsetAtSince && nowAtDue == offsetAtDue)
         return false;
-    return DueMoment::after(since, *alarm) != *due;
+    if (DueMoment::after(since, *alarm) != *due)
+        return true;
+    // Another zone that reads the same: counted once, not at every tick.
+    offsetAtSince = nowAtSince;
+    offsetAtDue = nowAtDue;
+    return false;
 }
 
 // The alarm time is a time on the wall clock: under a new zone the reminder

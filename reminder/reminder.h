@@ -77,7 +77,7 @@ signals:
 
 private:
     void countFrom(qint64 moment);
-    bool zoneChanged() const;
+    bool zoneChanged();
     void followZone(qint64 now);
     void keepSoon();
     void keep();
