@@ -88,8 +88,9 @@ int main(int argc, char* argv[])
         break;
     }
     // Started at login for a reminder that has gone since: nothing to do.
-    if (request.reminderOnly
-        && !Reminder::anyKept(QDir(UserFolders::stateHome()).filePath(QStringLiteral("tesvorclock"))))
+    if (request.reminderOnly && Reminder::noneKept({QDir(UserFolders::stateHome()).filePath(QStringLiteral("tesvorclock")),
+                                                    QDir(UserFolders::configHome()).filePath(QStringLiteral("autostart")),
+                                                    QString()}))
         return 0;
     const DisplayPlatform::Session session = DisplayPlatform::Session::current(arguments, request.display);
     if (const auto missing = DisplayPlatform::unreachable(session)) {

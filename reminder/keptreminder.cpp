@@ -52,10 +52,30 @@ bool KeptReminder::takeHold()
     return lock.has_value();
 }
 
+// Without a file there is nothing to lock, nor a folder to make, unless an
+// entry was left to start the program for it: removed under the lock, so
+// as not to take the entry of a holder keeping a reminder just now.
+bool KeptReminder::anyKept()
+{
+    if (exists(file))
+        return true;
+    if (lock || !exists(entry.filePath()))
+        return false;
+    try {
+        if (takeHold()) {
+            if (!exists(file))
+                removeEntry();
+            letGo();
+        }
+    } catch (const RuntimeError&) {
+        // Left for a later start.
+    }
+    return false;
+}
+
 std::optional<SavedReminder> KeptReminder::claim()
 {
-    // Without a file there is nothing to lock, nor a folder to make.
-    if (!lock && !exists(file))
+    if (!lock && !anyKept())
         return std::nullopt;
     if (!takeHold())
         return std::nullopt;

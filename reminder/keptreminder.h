@@ -18,8 +18,11 @@ class KeptReminder {
 public:
     KeptReminder(const QString& stateFolder, const QString& autostartFolder, const QString& executable);
 
-    // Takes hold of the kept reminder; nothing when none is kept or another
-    // running program holds it. A file that cannot be read is set aside and
+    // Whether a file is kept, held or not, read or not.
+    bool anyKept();
+    // Takes hold of the kept reminder; nothing when none is kept (an
+    // autostart entry left without one is removed then) or another running
+    // program holds it. A file that cannot be read is set aside and
     // let go of; the RuntimeError thrown then says so.
     std::optional<SavedReminder> claim();
     // Sets aside the claimed file, which holds a reminder that cannot be

@@ -5,7 +5,6 @@
 #include "reminder/keptreminder.h"
 #include "runtime/runtimeerror.h"
 
-#include <QFileInfo>
 
 namespace {
 
@@ -37,10 +36,9 @@ bool Reminder::holdsKeptCopy() const
     return kept->holds();
 }
 
-bool Reminder::anyKept(const QString& stateFolder)
+bool Reminder::noneKept(const Places& places)
 {
-    const QFileInfo file(ReminderFile::path(stateFolder));
-    return file.exists() || file.isSymLink();
+    return !KeptReminder(places.state, places.autostart, places.executable).anyKept();
 }
 
 std::unique_ptr<Reminder> Reminder::restore(const TimeTexts& texts, const Places& places, const QDateTime& now)

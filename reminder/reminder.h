@@ -39,9 +39,10 @@ public:
     // thrown names the file and what is wrong.
     static std::unique_ptr<Reminder> restore(const TimeTexts& texts, const Places& places,
                                              const QDateTime& now);
-    // Whether a reminder is kept at all, held or not: a quick look, before
-    // any display is reached.
-    static bool anyKept(const QString& stateFolder);
+    // Whether no reminder is kept at all, held or not: a quick look, before
+    // any display is reached. An autostart entry left without one (the
+    // file removed by hand, say) is removed then.
+    static bool noneKept(const Places& places);
 
     State state() const { return current; }
     const QString& alarmText() const { return typedAlarm; }

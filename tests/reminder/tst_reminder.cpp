@@ -88,7 +88,11 @@ private slots:
         useZone("Europe/Berlin");
     }
 
-    void init() { QDir(dir.filePath(QStringLiteral("state"))).removeRecursively(); }
+    void init()
+    {
+        QDir(dir.filePath(QStringLiteral("state"))).removeRecursively();
+        QDir(dir.filePath(QStringLiteral("config"))).removeRecursively();
+    }
     void cleanup() { useZone("Europe/Berlin"); }
 
     void cleanupTestCase()
@@ -370,6 +374,30 @@ private slots:
         QVERIFY(!QFile::exists(entry));
         QCOMPARE(QFile::exists(QDir(autostartFolder()).filePath(QStringLiteral("org.example.tesvorclock.desktop"))),
                  !usersOwn.isEmpty());
+    }
+
+    // The start at login looks before it reaches a display: an entry left
+    // without a reminder goes; a damaged file is left for the start that
+    // can say so.
+    void noneKeptAtLogin()
+    {
+        const QString entry =
+            QDir(autostartFolder()).filePath(QStringLiteral("org.example.tesvorclock.reminder.desktop"));
+        QVERIFY(Reminder::noneKept(places()));
+        QVERIFY(QDir().mkpath(autostartFolder()));
+        QFile left(entry);
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.close();
+        QVERIFY(Reminder::noneKept(places()));
+        QVERIFY(!QFile::exists(entry));
+
+        QVERIFY(QDir().mkpath(stateFolder()));
+        QFile damaged(keptPath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("{");
+        damaged.close();
+        QVERIFY(!Reminder::noneKept(places()));
+        QVERIFY(QFile::exists(keptPath()));
     }
 
     // Exec names the program so that a desktop's launcher finds it again.
