@@ -21,15 +21,15 @@ TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3-x
 # metadata, a launcher of desktop entries, the icon cache tool, a clipboard
 # that carries long messages into the reminder window, the tool that limits
 # a program's file sizes (and the mount namespaces and locks of util-linux),
-# systemd's generator of units from autostart entries, and what builds and
-# checks the Debian package.
+# systemd's generator of units from autostart entries, the time zones that
+# a reminder travels through, and what builds and checks the Debian package.
 TEST_PACKAGES+=(fonts-noto-cjk fonts-noto-core fonts-thai-tlwg
     dbus dbus-x11 at-spi2-core python3-pyatspi orca
     pulseaudio pulseaudio-utils x11-xkb-utils
     weston xwayland qt6-wayland
     mutter
     desktop-file-utils appstream libglib2.0-bin libgtk-3-bin
-    xclip util-linux systemd "${PACKAGE_PACKAGES[@]}")
+    xclip util-linux systemd tzdata "${PACKAGE_PACKAGES[@]}")
 
 # Installs the packages that are missing: with apt-get as root, otherwise
 # it names the command to run and stops.

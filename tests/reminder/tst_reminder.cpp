@@ -85,6 +85,9 @@ private slots:
     {
         hadZone = qEnvironmentVariableIsSet("TZ");
         savedZone = qgetenv("TZ");
+        // Without the zone files the C library falls back to UTC unasked.
+        for (const char* zone : {"Europe/Berlin", "Europe/London", "Europe/Paris", "Asia/Tokyo"})
+            QVERIFY2(QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QLatin1String(zone)), zone);
         useZone("Europe/Berlin");
     }
 
