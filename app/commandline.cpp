@@ -62,6 +62,10 @@ Request parse(const QStringList& arguments)
             return {Action::Help, QString(), std::nullopt};
         if (argument == QLatin1String("-v") || argument == QLatin1String("--version"))
             return {Action::Version, QString(), std::nullopt};
+        if (argument == QLatin1String("--restore-reminder")) {
+            request.reminderOnly = true;
+            continue;
+        }
         if (!argument.startsWith(u'-') || argument.size() < 2)
             return refused(QStringLiteral("unexpected argument '%1'").arg(argument));
         const QString name = optionName(argument);
@@ -100,6 +104,9 @@ QString usage()
                           "Options:\n"
                           "  -h, --help       show this help and end\n"
                           "  -v, --version    show the version and end\n"
+                          "      --restore-reminder\n"
+                          "                   restore the kept reminder without opening the clock,\n"
+                          "                   or end at once when none is kept\n"
                           "\n"
                           "Qt's own options, such as -platform NAME, -display DISPLAY or -style STYLE,\n"
                           "are passed on to Qt.\n"
@@ -112,7 +119,10 @@ QString usage()
                           "exists; the shared file is then /etc/tesvorclock/pref.ini (for an install\n"
                           "into /usr, as the Debian package's). An armed reminder is kept in\n"
                           "$XDG_STATE_HOME/tesvorclock/reminder.json (~/.local/state/tesvorclock/)\n"
-                          "until its box is dismissed, so that the next start restores it.\n"
+                          "until its box is dismissed, so that the next start restores it; meanwhile\n"
+                          "$XDG_CONFIG_HOME/autostart/org.example.tesvorclock.reminder.desktop\n"
+                          "starts the program at login with --restore-reminder, unless the user's\n"
+                          "own autostart entry for the clock starts it anyway.\n"
                           "\n"
                           "Report bugs to <tesvorclock@example.org>.\n");
 }

@@ -14,6 +14,9 @@ struct Request {
     Action action = Action::Run;
     QString problem;                // why a refused command line is refused
     std::optional<QString> display; // the X display named with -display
+    // Only the kept reminder, with no clock window: the start at login
+    // while a reminder is kept.
+    bool reminderOnly = false;
 };
 
 // The arguments without the program's name.

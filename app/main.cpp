@@ -7,6 +7,7 @@
 #include "desktop/userfolders.h"
 #include "desktop/waylandfixedsize.h"
 #include "reminder/form2.h"
+#include "reminder/reminder.h"
 #include "runtime/qtplatform.h"
 #include "runtime/runtime.h"
 
@@ -45,7 +46,9 @@ Folders userFolders()
 {
     const QString program = QStringLiteral("tesvorclock");
     return {QCoreApplication::applicationDirPath(), QDir(UserFolders::configHome()).filePath(program),
-            QDir(UserFolders::stateHome()).filePath(program)};
+            QDir(UserFolders::stateHome()).filePath(program),
+            QDir(UserFolders::configHome()).filePath(QStringLiteral("autostart")),
+            QCoreApplication::applicationFilePath()};
 }
 
 // A later start asks for the clock: loaded anew if it was closed.
@@ -89,6 +92,11 @@ try {
     case CommandLine::Action::Run:
         break;
     }
+    // Started at login for a reminder that has gone since: nothing to do.
+    if (request.reminderOnly && Reminder::noneKept({QDir(UserFolders::stateHome()).filePath(QStringLiteral("tesvorclock")),
+                                                    QDir(UserFolders::configHome()).filePath(QStringLiteral("autostart")),
+                                                    QString()}))
+        return 0;
     const DisplayPlatform::Session session = DisplayPlatform::Session::current(arguments, request.display);
     if (const auto missing = DisplayPlatform::unreachable(session)) {
         print(stderr, QStringLiteral("tesvorclock: %1\n").arg(*missing));
@@ -112,7 +120,8 @@ try {
 
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
                             DisplayPlatform::displayName(session, QGuiApplication::platformName()));
-    switch (instance.claim()) {
+    switch (instance.claim(request.reminderOnly ? SingleInstance::Ask::WhetherRunning
+                                                : SingleInstance::Ask::ShowClock)) {
     case SingleInstance::Outcome::HandedOver:
         return 0;
     case SingleInstance::Outcome::NotAnswering:
@@ -130,6 +139,13 @@ try {
     QObject::connect(&runtime, &Runtime::lastWindowUnloaded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::showRequested, &runtime, [&runtime] { showClock(runtime); });
+    if (request.reminderOnly) {
+        Form2::restoreSaved(runtime);
+        if (runtime.loadedCount() == 0)
+            return 0;
+        startMessages.release();
+        return QApplication::exec();
+    }
     if (!runtime.start<Form1>())
         return 1;
     Form2::restoreSaved(runtime);

@@ -20,6 +20,8 @@
 namespace {
 
 const QByteArray showRequest = "show\n";
+const QByteArray presenceRequest = "here?\n";
+constexpr qsizetype longestRequest = 6;
 const QByteArray done = "ok\n";
 // A running program answers at once; one that takes longer is stuck.
 constexpr int answerWaitMsecs = 5000;
@@ -134,7 +136,7 @@ QString SingleInstance::socketName(const QString& display)
     return name;
 }
 
-SingleInstance::Outcome SingleInstance::claim()
+SingleInstance::Outcome SingleInstance::claim(Ask ask)
 {
     // Starts take turns, so that none binds the path while another takes
     // over a stale socket there: both would think themselves the first.
@@ -147,7 +149,7 @@ SingleInstance::Outcome SingleInstance::claim()
     if (address.fits && connection >= 0
         && ::connect(connection, reinterpret_cast<const sockaddr*>(&address.address), sizeof address.address)
                == 0) {
-        const Outcome outcome = askRunningProgram(connection);
+        const Outcome outcome = askRunningProgram(connection, ask);
         ::close(connection);
         return outcome;
     }
@@ -186,10 +188,10 @@ bool SingleInstance::listen()
     return true;
 }
 
-SingleInstance::Outcome SingleInstance::askRunningProgram(int connection) const
+SingleInstance::Outcome SingleInstance::askRunningProgram(int connection, Ask ask) const
 {
-    if (::send(connection, showRequest.constData(), size_t(showRequest.size()), MSG_NOSIGNAL)
-        != showRequest.size())
+    const QByteArray& request = ask == Ask::ShowClock ? showRequest : presenceRequest;
+    if (::send(connection, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
         return Outcome::NotAnswering;
     QByteArray answer;
     char buffer[16];
@@ -222,12 +224,12 @@ void SingleInstance::answer(int connection)
             return;
         if (count > 0)
             request->append(buffer, count);
-        if (count > 0 && !request->contains('\n') && request->size() < showRequest.size())
+        if (count > 0 && !request->contains('\n') && request->size() < longestRequest)
             return;
-        if (*request == showRequest) {
+        if (*request == showRequest)
             emit showRequested();
+        if (*request == showRequest || *request == presenceRequest)
             ::send(connection, done.constData(), size_t(done.size()), MSG_NOSIGNAL);
-        }
         readable->setEnabled(false);
         readable->deleteLater();
         ::close(connection);

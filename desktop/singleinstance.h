@@ -22,13 +22,21 @@ public:
         NotAnswering, // a running program took the connection and no request
     };
 
+    // What a later start asks of the running program.
+    enum class Ask {
+        ShowClock,
+        // Only whether one runs: a start at login for a kept reminder,
+        // which the running program holds already.
+        WhetherRunning,
+    };
+
     // The socket's name tells the display apart: one clock for each.
     SingleInstance(const QString& folder, const QString& display);
     ~SingleInstance() override;
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    Outcome claim();
+    Outcome claim(Ask ask = Ask::ShowClock);
     // Stops listening and removes the socket, as the end of the program does.
     void withdraw();
     QString socketPath() const { return path; }
@@ -42,7 +50,7 @@ signals:
 
 private:
     bool listen();
-    Outcome askRunningProgram(int connection) const;
+    Outcome askRunningProgram(int connection, Ask ask) const;
     void acceptLaterStarts();
     void answer(int connection);
 

@@ -18,9 +18,4 @@ QChar zeroLike(QChar c)
     return c.isDigit() ? QChar(c.unicode() - c.digitValue()) : QChar(u'0');
 }
 
-bool sameTexts(const QString& first, const QString& second)
-{
-    return toAscii(first) == toAscii(second);
-}
-
 } // namespace Digits

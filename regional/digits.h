@@ -7,9 +7,6 @@
 // time in its own digits where a formatter writes ASCII ones.
 namespace Digits {
 
-// Whether the texts are equal, a digit matching any digit of the same value.
-bool sameTexts(const QString& first, const QString& second);
-
 // The text with every decimal digit written as its ASCII digit.
 QString toAscii(const QString& text);
 

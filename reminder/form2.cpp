@@ -2,8 +2,7 @@
 
 #include "desktop/accessibility.h"
 #include "regional/digits.h"
-#include "reminder/duemoment.h"
-#include "reminder/savedreminder.h"
+#include "reminder/reminder.h"
 #include "resources/pictures.h"
 #include "runtime/colorvalue.h"
 #include "runtime/designcolors.h"
@@ -15,12 +14,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
 constexpr int pictureButtonSize = 615;
 constexpr int pictureButtonTop = 1920;
+
+Reminder::Places places(const Folders& folders)
+{
+    return {folders.state, folders.autostart, folders.executable};
+}
 
 } // namespace
 
@@ -41,7 +44,11 @@ Form2::Form2(Runtime& runtime)
 
     Timer1 = new SecondTimer(runtime.secondPulse(), this);
     connect(Timer1, &SecondTimer::timeout, this, &Form2::Timer1_Timer);
-    keepInStateFolder();
+    follow(new Reminder(runtime.timeTexts(), places(runtime.folders()), this));
+    connect(Text2, &QPlainTextEdit::textChanged, this, [this] { model->setMessage(Text2->toPlainText()); });
+    // Cancelled, closed or unloaded, the reminder is gone for good; the
+    // program's end unloads nothing, and the kept copy stays.
+    connect(this, &Form::unloaded, this, [this] { model->forget(); });
 
     setTabOrder(Text1, Text2);
     setTabOrder(Text2, Command1);
@@ -127,16 +134,20 @@ void Form2::nameForScreenReaders()
     Image2->setAccessibleName(QStringLiteral("Memo picture"));
 }
 
+void Form2::follow(Reminder* reminder)
+{
+    delete model;
+    model = reminder;
+    model->setParent(this);
+    connect(model, &Reminder::failed, this, [this](const QString& message) { runtime().reportFailure(message); });
+}
+
 void Form2::Text1_Change()
 {
     if (!Text1->text().isEmpty())
         Command1->setIcon(Command4->icon());
     // Armed, the watch reads the alarm time afresh: an edit counts from now.
-    // A time it can never match is nothing to keep.
-    if (Timer1->isEnabled()) {
-        watchFrom(runtime().now());
-        dueMoment ? keepSoon() : forgetSaved();
-    }
+    model->setAlarmText(Text1->text(), runtime().now());
     // "9:30" becomes "09:30", "٩:٣٠" becomes "٠٩:٣٠"; the assignment comes
     // back here once, with five characters, and changes nothing more.
     const QString text = Text1->text();
@@ -154,29 +165,17 @@ void Form2::Command1_Click()
     }
     // Armed with a time the watch can never match, the hidden window would
     // keep the program running unseen for ever.
-    if (!isReachableAlarmTime(alarmTime)) {
+    if (!model->canMatch(alarmTime)) {
         warnAlarmTimeNotSet(alarmTimeHint());
         return;
     }
     hide();
     Timer1->setEnabled(true);
-    watchFrom(runtime().now());
-    keepForNextRun();
+    model->arm(runtime().now());
     // The window is gone: a screen reader says what was armed.
     Accessibility::announceOnHiding(
         *this, QStringLiteral("Reminder set for %1.")
                    .arg(runtime().timeTexts().shortTime(*runtime().timeTexts().fromHoursMinutes(alarmTime))));
-}
-
-bool Form2::isReachableAlarmTime(const QString& text) const
-{
-    return runtime().timeTexts().fromHoursMinutes(text).has_value();
-}
-
-void Form2::watchFrom(const QDateTime& moment)
-{
-    const std::optional<QTime> alarm = runtime().timeTexts().fromHoursMinutes(Text1->text());
-    dueMoment = alarm ? std::optional(DueMoment::after(moment.toMSecsSinceEpoch(), *alarm)) : std::nullopt;
 }
 
 QString Form2::alarmTimeHint() const
@@ -208,112 +207,34 @@ void Form2::Command3_Click()
 
 void Form2::Timer1_Timer()
 {
-    // Ticks go on while the reminder box is open; one box per firing.
-    if (reminderShowing)
-        return;
+    // Ticks go on while the reminder box is open; the model fires once.
     const QDateTime now = runtime().now();
-    // Typed in the keyboard's own digits, the time still names its minute.
-    // A minute that no tick saw (a suspend, a clock set forward, the hour
-    // that summer time skips) is caught up at the first tick after it.
-    const bool reads = Digits::sameTexts(Text1->text(), runtime().timeTexts().hoursMinutes(now.time()));
-    const bool overdue = dueMoment && now.toMSecsSinceEpoch() >= *dueMoment;
-    if (!reads && !overdue)
+    if (!model->firesAt(now))
         return;
     runtime().platform().beep();
-    reminderShowing = true;
     // A window closed while the box was open is deleted only once the box
     // is gone, and unloading it again does nothing.
-    runtime().messageBox(reminderPrompt(now), reminderTitle, BoxArrival::Unasked);
-    forgetSaved();
+    runtime().messageBox(model->prompt(now), reminderTitle, BoxArrival::Unasked);
+    model->forget();
     Timer1->setEnabled(false);
     runtime().unload(*this);
 }
 
-QString Form2::reminderPrompt(const QDateTime& now) const
-{
-    constexpr qint64 lateAfterMsecs = 60 * 1000;
-    const QString message = Text2->toPlainText();
-    if (!dueMoment || now.toMSecsSinceEpoch() - *dueMoment <= lateAfterMsecs)
-        return message;
-    const QDateTime dueHere = QDateTime::fromMSecsSinceEpoch(*dueMoment);
-    const TimeTexts& texts = runtime().timeTexts();
-    QString note = QStringLiteral("This reminder was due at %1").arg(texts.shortTime(dueHere.time()));
-    if (dueHere.date() != now.date())
-        note += QStringLiteral(" on %1").arg(texts.shortDate(dueHere.date()));
-    note += u'.';
-    return message.isEmpty() ? note : message + QStringLiteral("\n\n") + note;
-}
-
-void Form2::keepInStateFolder()
-{
-    // Edits while armed are kept once the typing pauses, not at each key.
-    constexpr int typingPause = 300; // ms
-    keepTimer = new QTimer(this);
-    keepTimer->setSingleShot(true);
-    keepTimer->setInterval(typingPause);
-    connect(keepTimer, &QTimer::timeout, this, &Form2::keepForNextRun);
-    connect(Text2, &QPlainTextEdit::textChanged, this, [this] {
-        if (Timer1->isEnabled())
-            keepSoon();
-    });
-    // Cancelled, closed or unloaded, the reminder is gone for good.
-    connect(this, &Form::unloaded, this, &Form2::forgetSaved);
-}
-
-QString Form2::savedPath() const
-{
-    return ReminderFile::path(runtime().folders().state);
-}
-
-void Form2::keepSoon()
-{
-    keepTimer->start();
-}
-
-// While armed with a time the watch can match, the reminder outlives the
-// program; otherwise nothing of it is kept.
-void Form2::keepForNextRun()
-{
-    keepTimer->stop();
-    if (!Timer1->isEnabled() || !dueMoment) {
-        forgetSaved();
-        return;
-    }
-    try {
-        ReminderFile::write(savedPath(), {Text1->text(), Text2->toPlainText(), *dueMoment});
-    } catch (const RuntimeError& error) {
-        runtime().reportFailure(
-            error.message()
-            + QStringLiteral(
-                "\nThe reminder is armed, but if the program ends before it fires, it is lost."));
-    }
-}
-
-void Form2::forgetSaved()
-{
-    keepTimer->stop();
-    try {
-        ReminderFile::remove(savedPath());
-    } catch (const RuntimeError& error) {
-        runtime().reportFailure(error.message());
-    }
-}
-
 void Form2::restoreSaved(Runtime& runtime)
 {
-    const QString path = ReminderFile::path(runtime.folders().state);
-    std::optional<SavedReminder> saved;
+    std::unique_ptr<Reminder> kept;
     try {
-        saved = ReminderFile::read(path);
+        kept = Reminder::restore(runtime.timeTexts(), places(runtime.folders()), runtime.now());
     } catch (const RuntimeError& error) {
-        runtime.reportFailure(ReminderFile::setAsideMessage(path, error.message()));
+        runtime.reportFailure(error.message());
         return;
     }
-    if (!saved)
+    if (!kept)
         return;
     auto& form = runtime.load<Form2>();
-    form.Text1->setText(saved->alarmTime);
-    form.Text2->setText(saved->message);
+    form.follow(kept.release());
+    // The texts are the model's already: showing them changes nothing in it.
+    form.Text1->setText(form.model->alarmText());
+    form.Text2->setPlainText(form.model->message());
     form.Timer1->setEnabled(true);
-    form.dueMoment = saved->due;
 }

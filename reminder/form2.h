@@ -2,19 +2,17 @@
 
 #include "runtime/form.h"
 
-#include <QDateTime>
-
-#include <optional>
 
 class QLabel;
 class QLineEdit;
+class Reminder;
 class WrappingTextEdit;
 class QPushButton;
-class QTimer;
 class SecondTimer;
 
 // The reminder window: an alarm time and a message, armed by the go button;
-// its timer is the alarm watch.
+// its timer is the alarm watch. The reminder itself, armed or not, is the
+// model's; the window shows it and passes on what the user does.
 class Form2 : public Form {
     Q_OBJECT
 
@@ -36,10 +34,7 @@ public:
     void Command3_Click();
     void Timer1_Timer();
 
-    // Whether the watch can ever match the text: hh, the regional time
-    // separator, mm, from 00 to 23 hours and 00 to 59 minutes, in digits
-    // of any script.
-    bool isReachableAlarmTime(const QString& text) const;
+    Reminder& reminder() const { return *model; }
 
     QLabel* Label1;
     QLabel* Label2;
@@ -63,18 +58,7 @@ private:
     void nameForScreenReaders();
     void warnAlarmTimeNotSet(const QString& prompt);
     QString alarmTimeHint() const;
-    // The due moment of the alarm time, for a watch that begins at the moment.
-    void watchFrom(const QDateTime& moment);
-    // The message, and below it when the reminder was due if it fires late.
-    QString reminderPrompt(const QDateTime& now) const;
-    void keepInStateFolder();
-    QString savedPath() const;
-    void keepSoon();
-    void keepForNextRun();
-    void forgetSaved();
+    void follow(Reminder* reminder);
 
-    bool reminderShowing = false;
-    // ms since the epoch; empty while the alarm time names no time.
-    std::optional<qint64> dueMoment;
-    QTimer* keepTimer;
+    Reminder* model = nullptr;
 };

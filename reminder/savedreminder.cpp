@@ -26,6 +26,27 @@ RuntimeError fileError(const QString& verb, const QString& filePath, const QStri
                             .arg(verb, QDir::toNativeSeparators(filePath), reason));
 }
 
+QString momentText(qint64 moment)
+{
+    return QDateTime::fromMSecsSinceEpoch(moment, QTimeZone::utc()).toString(Qt::ISODateWithMs);
+}
+
+// ms since the epoch; `fallback` when the field is missing, as in files
+// written before it was kept.
+qint64 momentField(const QJsonObject& object, const QString& key, const QString& what,
+                   std::optional<qint64> fallback)
+{
+    if (fallback && !object.contains(key))
+        return *fallback;
+    const QJsonValue value = object.value(key);
+    if (!value.isString())
+        throw RuntimeError(QStringLiteral("its %1 is missing").arg(what));
+    const QDateTime moment = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    if (!moment.isValid())
+        throw RuntimeError(QStringLiteral("its %1 is no date and time").arg(what));
+    return moment.toMSecsSinceEpoch();
+}
+
 QString textField(const QJsonObject& object, const QString& key, const QString& what)
 {
     const QJsonValue value = object.value(key);
@@ -48,8 +69,9 @@ QByteArray encode(const SavedReminder& reminder)
         {QStringLiteral("version"), formatVersion},
         {QStringLiteral("alarmTime"), reminder.alarmTime},
         {QStringLiteral("message"), reminder.message},
-        {QStringLiteral("due"),
-         QDateTime::fromMSecsSinceEpoch(reminder.due, QTimeZone::utc()).toString(Qt::ISODateWithMs)},
+        {QStringLiteral("due"), momentText(reminder.due)},
+        {QStringLiteral("armed"), momentText(reminder.armed)},
+        {QStringLiteral("since"), momentText(reminder.since)},
     };
     return QJsonDocument(object).toJson();
 }
@@ -72,12 +94,15 @@ SavedReminder decode(QByteArrayView content)
     SavedReminder reminder;
     reminder.alarmTime = textField(object, QStringLiteral("alarmTime"), QStringLiteral("alarm time"));
     reminder.message = textField(object, QStringLiteral("message"), QStringLiteral("message"));
-    const QDateTime due = QDateTime::fromString(
-        textField(object, QStringLiteral("due"), QStringLiteral("due moment")), Qt::ISODateWithMs);
-    if (!due.isValid())
-        throw RuntimeError(QStringLiteral("its due moment is no date and time"));
-    reminder.due = due.toMSecsSinceEpoch();
+    reminder.due = momentField(object, QStringLiteral("due"), QStringLiteral("due moment"), std::nullopt);
+    reminder.armed = momentField(object, QStringLiteral("armed"), QStringLiteral("arming moment"), reminder.due);
+    reminder.since = momentField(object, QStringLiteral("since"), QStringLiteral("counting moment"), reminder.armed);
     return reminder;
+}
+
+QString readFailure(const QString& filePath, const QString& reason)
+{
+    return fileError(QStringLiteral("read"), filePath, reason).message();
 }
 
 std::optional<SavedReminder> read(const QString& filePath)

@@ -12,6 +12,12 @@ struct SavedReminder {
     QString alarmTime; // as typed
     QString message;
     qint64 due; // ms since the epoch
+    // When it was armed, for telling a late box from one just armed.
+    qint64 armed = due;
+    // When the due moment was counted from: the arming, or the last change
+    // of the time zone; the due moment counted anew from it tells whether
+    // the zone has changed since.
+    qint64 since = armed;
 
     bool operator==(const SavedReminder&) const = default;
 };
@@ -25,6 +31,9 @@ QByteArray encode(const SavedReminder& reminder);
 // Throws RuntimeError, saying what is wrong without the file's name,
 // unless the content is a reminder this program wrote.
 SavedReminder decode(QByteArrayView content);
+
+// The message for a kept reminder that cannot be used, naming the file.
+QString readFailure(const QString& filePath, const QString& reason);
 
 // Nothing when there is no file. Throws RuntimeError with a message that
 // names the file and what is wrong.

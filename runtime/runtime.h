@@ -19,6 +19,10 @@ struct Folders {
     QString program; // the executable's folder, which holds pref.ini
     QString config;  // the user's settings of the program: their own pref.ini
     QString state;   // the user's folder for what must outlive a run: the armed reminder
+    // The user's autostart folder, where a kept reminder's entry starts the
+    // program at login; none, and nothing is written there.
+    QString autostart;
+    QString executable; // the program itself, which that entry starts
 };
 
 // The services every window rests on: one instance per window name, the

@@ -8,9 +8,9 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libxcb1-dev libcanberra-dev libcanberra-pulse
     sound-theme-freedesktop fonts-dejavu-core fonts-liberation2 help2man
     qt6-base-private-dev libwayland-dev wayland-protocols)
-# What scripts/package builds the Debian package with, besides the fonts
-# that the unit tests draw with.
-PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev lintian fonts-noto-cjk fonts-noto-core fonts-thai-tlwg)
+# What scripts/package builds the Debian package with, the fonts that its
+# unit tests draw with and the time zones they travel through among them.
+PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev lintian fonts-noto-cjk fonts-noto-core fonts-thai-tlwg tzdata)
 # A real X server, a window manager and the tools that drive the program
 # from outside; clang for the sanitizers' runtime and the fuzzer.
 TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3-xlib clang libclang-rt-14-dev)
@@ -20,15 +20,17 @@ TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3-x
 # second window manager, the validators of the desktop entry and its
 # metadata, a launcher of desktop entries, the icon cache tool, a clipboard
 # that carries long messages into the reminder window, the tool that limits
-# a program's file sizes, and what builds and checks the Debian package and
-# runs its own tests on it as installed.
+# a program's file sizes (and the mount namespaces and locks of util-linux),
+# systemd's generator of units from autostart entries, the time zones that
+# a reminder travels through, and what builds and checks the Debian package
+# and runs its own tests on it as installed.
 TEST_PACKAGES+=(fonts-noto-cjk fonts-noto-core fonts-thai-tlwg
     dbus dbus-x11 at-spi2-core python3-pyatspi orca
     pulseaudio pulseaudio-utils x11-xkb-utils
     weston xwayland qt6-wayland
     mutter
     desktop-file-utils appstream libglib2.0-bin libgtk-3-bin
-    xclip util-linux autopkgtest "${PACKAGE_PACKAGES[@]}")
+    xclip util-linux systemd tzdata autopkgtest "${PACKAGE_PACKAGES[@]}")
 
 # Installs the packages that are missing: with apt-get as root, otherwise
 # it names the command to run and stops.

@@ -92,6 +92,24 @@ private slots:
         QCOMPARE(CommandLine::refusal(request.problem), printed);
     }
 
+    // The start at login while a reminder is kept: the program's own
+    // option, among Qt's anywhere, and said in the usage.
+    void restoreReminderOption()
+    {
+        for (const QStringList& arguments :
+             {QStringList{"--restore-reminder"}, QStringList{"-display", ":2", "--restore-reminder"},
+              QStringList{"--restore-reminder", "-platform", "xcb"}}) {
+            const CommandLine::Request request = CommandLine::parse(arguments);
+            QCOMPARE(request.action, Action::Run);
+            QVERIFY(request.reminderOnly);
+        }
+        QVERIFY(!CommandLine::parse({}).reminderOnly);
+        QCOMPARE(CommandLine::parse({"--restore-reminder=1"}).action, Action::Refuse);
+        const QString usage = CommandLine::usage();
+        QVERIFY(usage.contains(QStringLiteral("--restore-reminder")));
+        QVERIFY(usage.contains(QStringLiteral("autostart/org.example.tesvorclock.reminder.desktop")));
+    }
+
     void versionNamesTheProgram()
     {
         QCOMPARE(CommandLine::version(), QStringLiteral("tesvorclock (TesvorClock) 1.0\n"));

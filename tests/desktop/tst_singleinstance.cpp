@@ -17,11 +17,12 @@ namespace {
 
 // A later start, as a process of its own would run it: its blocking claim
 // on another thread, while this one's event loop answers.
-Outcome laterStart(const QString& folder, const QString& display)
+Outcome laterStart(const QString& folder, const QString& display,
+                   SingleInstance::Ask ask = SingleInstance::Ask::ShowClock)
 {
     std::future<Outcome> claimed = std::async(std::launch::async, [&] {
         SingleInstance later(folder, display);
-        return later.claim();
+        return later.claim(ask);
     });
     while (claimed.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -44,6 +45,21 @@ private slots:
         QCOMPARE(shows.count(), 1);
         QCOMPARE(laterStart(folder.path(), QStringLiteral("x11:0")), Outcome::HandedOver);
         QCOMPARE(shows.count(), 2);
+    }
+
+    // A start at login for a kept reminder finds the running program, which
+    // holds the reminder already, and leaves its clock as it is.
+    void startForTheReminderLeavesTheClockAlone()
+    {
+        QTemporaryDir folder;
+        SingleInstance first(folder.path(), QStringLiteral("x11:0"));
+        QSignalSpy shows(&first, &SingleInstance::showRequested);
+        QCOMPARE(first.claim(), Outcome::First);
+        QCOMPARE(laterStart(folder.path(), QStringLiteral("x11:0"), SingleInstance::Ask::WhetherRunning),
+                 Outcome::HandedOver);
+        QCOMPARE(shows.count(), 0);
+        QCOMPARE(laterStart(folder.path(), QStringLiteral("x11:0")), Outcome::HandedOver);
+        QCOMPARE(shows.count(), 1);
     }
 
     // A connection that says nothing holds up neither the program nor the

@@ -149,8 +149,11 @@ private slots:
         for (const bool armedBefore : {false, true}) {
             Desk desk;
             auto& form = desk.runtime->show<Form2>();
-            if (armedBefore)
-                form.Timer1->setEnabled(true);
+            if (armedBefore) {
+                type(form, QStringLiteral("7:30"));
+                form.Command1_Click();
+                desk.runtime->show<Form2>();
+            }
             form.Text1->setText(alarmTime);
             form.Text2->setPlainText(QStringLiteral("the message"));
             QTest::mouseClick(form.Command1, Qt::LeftButton);
@@ -235,8 +238,11 @@ private slots:
             << "This reminder was due at 10:15 on 13/12/2026.";
         QTest::newRow("a minute late is on time")
             << QDateTime(today, QTime(10, 14, 59)) << QDateTime(today, QTime(10, 16, 0)) << QString();
+        // Late means late for the user too: not a second after the go button.
         QTest::newRow("armed in the last second of its minute")
-            << QDateTime(today, QTime(10, 15, 59, 500)) << QDateTime(today, QTime(10, 16, 0, 500))
+            << QDateTime(today, QTime(10, 15, 59, 500)) << QDateTime(today, QTime(10, 16, 0, 500)) << QString();
+        QTest::newRow("armed in the last second of its minute, then suspended")
+            << QDateTime(today, QTime(10, 15, 59)) << QDateTime(today, QTime(10, 17, 0, 500))
             << "This reminder was due at 10:15.";
         // The wall clock reads the alarm time again: that is its first reading
         // since arming, as the comparison always had it.

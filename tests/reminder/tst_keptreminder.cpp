@@ -49,7 +49,8 @@ private slots:
         desk.platform.clock.setTime(QTime(10, 0));
         auto& form = armed(desk, QStringLiteral("10:15"), QStringLiteral("Stand up\nnow"));
         QCOMPARE(saved(desk), std::optional(SavedReminder{QStringLiteral("10:15"),
-                                                          QStringLiteral("Stand up\nnow"), moment(10, 15)}));
+                                                          QStringLiteral("Stand up\nnow"), moment(10, 15),
+                                                          moment(10, 0), moment(10, 0)}));
         // Still kept while its box is on screen: a run that ends then shows it again.
         bool keptWhileShown = false;
         desk.platform.whileBoxOpen = [&] { keptWhileShown = QFile::exists(savedPath(desk)); };
@@ -94,7 +95,8 @@ private slots:
         QTest::keyClicks(form.Text1, QStringLiteral("9:45"));
         form.Text2->setPlainText(QStringLiteral("new"));
         QTRY_COMPARE(saved(desk), std::optional(SavedReminder{QStringLiteral("09:45"), QStringLiteral("new"),
-                                                              moment(9, 45, today.addDays(1))}));
+                                                              moment(9, 45, today.addDays(1)), moment(10, 0),
+                                                              moment(10, 0)}));
         form.Text1->clear();
         QTRY_VERIFY(!QFile::exists(savedPath(desk)));
     }

@@ -31,7 +31,8 @@ public:
     Folders folders() const
     {
         return {dir.path(), dir.filePath(QStringLiteral("config/tesvorclock")),
-                dir.filePath(QStringLiteral("state/tesvorclock"))};
+                dir.filePath(QStringLiteral("state/tesvorclock")), dir.filePath(QStringLiteral("config/autostart")),
+                dir.filePath(QStringLiteral("tesvorclock"))};
     }
 
     QString preferencesPath() const { return dir.filePath(QStringLiteral("pref.ini")); }

@@ -1,0 +1,68 @@
+#include "files/filelock.h"
+
+#include "files/smallfile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemMessage(int error)
+{
+    QString text = QString::fromLocal8Bit(std::strerror(error));
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+
+} // namespace
+
+std::optional<FileLock> FileLock::tryTake(const QString& filePath)
+{
+    // Closed on exec, so that no program started from here holds it on.
+    const int descriptor =
+        ::open(QFile::encodeName(filePath).constData(), O_RDWR | O_CREAT | O_NOCTTY | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        throw SmallFile::Failure(systemMessage(errno));
+    // flock, unlike fcntl's locks, belongs to the open file: a second
+    // holder in the same process is refused as one in another process is.
+    int result;
+    do
+        result = ::flock(descriptor, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return FileLock(descriptor);
+    const int error = errno;
+    ::close(descriptor);
+    if (error == EWOULDBLOCK)
+        return std::nullopt;
+    throw SmallFile::Failure(systemMessage(error));
+}
+
+FileLock::FileLock(FileLock&& other) noexcept
+    : descriptor(std::exchange(other.descriptor, -1))
+{
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept
+{
+    if (this != &other) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = std::exchange(other.descriptor, -1);
+    }
+    return *this;
+}
+
+FileLock::~FileLock()
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
