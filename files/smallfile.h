@@ -33,9 +33,10 @@ private:
 QByteArray readBeginning(const QString& filePath, qsizetype limit);
 
 // Writes the content aside and renames it into place, so that a failed save
-// leaves the old file whole; a link is saved through, the replaced file's
-// owner and mode are kept, and a file-size limit makes the save fail instead
-// of ending the program.
+// leaves the old file whole; a link is saved through, and the replaced
+// file's owner and mode are kept. A file-size limit fails the save with a
+// reason of its own, in a program that ignores SIGXFSZ, as this one does
+// for its whole life.
 void save(const QString& filePath, QByteArrayView content);
 
 // Makes the folder, and the folders above it that are missing, readable by
