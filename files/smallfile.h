@@ -1,29 +1,23 @@
 #pragma once
 
+#include "files/errorinwords.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-
-#include <stdexcept>
 
 // Small files that the program keeps between runs, read with care and
 // saved whole or not at all.
 namespace SmallFile {
 
 // Why a read or a save failed, in words that name no file: the caller
-// says which file it was and what it was doing.
-class Failure : public std::runtime_error {
+// catches it apart from finished messages, to say which file it was and
+// what it was doing.
+class Failure : public ErrorInWords {
 public:
-    explicit Failure(const QString& reason)
-        : std::runtime_error(reason.toStdString())
-        , text(reason)
-    {
-    }
+    using ErrorInWords::ErrorInWords;
 
-    const QString& reason() const { return text; }
-
-private:
-    QString text;
+    const QString& reason() const { return words(); }
 };
 
 // The file's first `limit` bytes and, if there is more, one byte more, so
