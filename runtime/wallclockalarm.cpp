@@ -48,7 +48,9 @@ void TimerFdAlarm::setFor(qint64 epochMsecs)
             return;
         fallBack(errno);
     }
-    const qint64 remaining = moment - QDateTime::currentMSecsSinceEpoch();
+    // The plain timer counts on the steady clock, in whole milliseconds:
+    // one more keeps it from ringing before the wall clock's moment.
+    const qint64 remaining = moment - QDateTime::currentMSecsSinceEpoch() + 1;
     plainTimer.start(int(std::clamp<qint64>(remaining, 0, std::numeric_limits<int>::max())));
 }
 
