@@ -69,9 +69,10 @@ void TimerFdAlarm::fallBack(int error)
     fellBack = true;
     // Whatever the kernel's timer still holds must not ring as well.
     notifier->setEnabled(false);
-    std::fprintf(stderr,
-                 "tesvorclock: the wall-clock timer cannot be set (%s); the clock goes on with a plain timer\n",
-                 std::strerror(error));
+    std::fprintf(
+        stderr,
+        "tesvorclock: the wall-clock timer cannot be set (%s); the clock goes on with a plain timer\n",
+        std::strerror(error));
 }
 
 void TimerFdAlarm::expire()

@@ -94,8 +94,8 @@ private slots:
         QTest::newRow("empty file") << QByteArray("") << "the file is empty";
         QTest::newRow("only a line end")
             << QByteArray("\r\n") << "the file holds no values, only blanks and line ends";
-        QTest::newRow("only blanks")
-            << QByteArray(" \t \r\n  \n") << "the file holds no values, only blanks and line ends";
+        QTest::newRow("only blanks") << QByteArray(" \t \r\n  \n")
+                                     << "the file holds no values, only blanks and line ends";
         QTest::newRow("one value") << QByteArray("255\r\n") << "the second value is missing";
         QTest::newRow("empty second value") << QByteArray("255,,7\r\n") << "the second value is missing";
         QTest::newRow("empty first value") << QByteArray(",255\r\n") << "the first value is missing";

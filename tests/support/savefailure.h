@@ -80,7 +80,10 @@ public:
     }
 
 private:
-    bool bindsOnlyOthersThanRoot() const { return kind == ReadOnlyDirectory || kind == OthersFileInStickyDirectory; }
+    bool bindsOnlyOthersThanRoot() const
+    {
+        return kind == ReadOnlyDirectory || kind == OthersFileInStickyDirectory;
+    }
 
     static QString messageHere(const std::function<void()>& save)
     {
@@ -124,9 +127,9 @@ private:
             const QByteArray refusal = bindChild();
             const QByteArray result = refusal.isEmpty() ? work() : refusal;
             qsizetype sent = 0;
-            for (ssize_t count; sent < result.size()
-                                && (count = write(channel[1], result.constData() + sent,
-                                                  size_t(result.size() - sent))) > 0;)
+            for (ssize_t count;
+                 sent < result.size()
+                 && (count = write(channel[1], result.constData() + sent, size_t(result.size() - sent))) > 0;)
                 sent += count;
             _exit(sent == result.size() ? 0 : 1);
         }
