@@ -177,7 +177,9 @@ DisplayColors parseItems(QByteArrayView content, bool wholeFile)
     ItemReader items(content, wholeFile);
     const auto background = items.next();
     if (!background)
-        throw FormatError(QStringLiteral("the file is empty"));
+        throw FormatError(content.isEmpty()
+                              ? QStringLiteral("the file is empty")
+                              : QStringLiteral("the file holds no values, only blanks and line ends"));
     const qint32 backgroundValue = colorValue(*background, "first");
     const qint32 textValue = colorValue(items.next().value_or(QByteArrayView()), "second");
     return {backgroundValue, textValue};

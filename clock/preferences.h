@@ -49,8 +49,11 @@ public:
 
 QString path(const QString& programDirectory);
 
-// Throws FormatError unless the content, the whole file, yields two colour
-// values. A leading UTF-8 byte-order mark is skipped.
+// The first two items of the content, the whole file, as colour values;
+// throws FormatError unless both are. An item ends at a comma or a line
+// end, so the values may stand on two lines. Whatever follows the second
+// item is not read, as the clock has always done, and the next save leaves
+// it out. A leading UTF-8 byte-order mark is skipped.
 DisplayColors parse(QByteArrayView content);
 
 // The line that write() puts in the file.

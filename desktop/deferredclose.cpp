@@ -1,22 +1,10 @@
 #include "desktop/deferredclose.h"
 
+#include "desktop/x11.h"
+
 #include <QApplication>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-
 namespace {
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-}
 
 bool blockedByAModalWindow(const QWidget& window)
 {
@@ -28,14 +16,11 @@ bool blockedByAModalWindow(const QWidget& window)
 
 DeferredClose::DeferredClose()
 {
-    // The offscreen platform answers to the X11 interface too, without a
-    // connection: only windows of the xcb platform are X11 windows.
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    xcb_connection_t* connection = X11::connection();
+    if (!connection)
         return;
-    xcb_connection_t* connection =
-        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    protocols = atom(connection, "WM_PROTOCOLS");
-    deleteWindow = atom(connection, "WM_DELETE_WINDOW");
+    protocols = X11::atom(connection, "WM_PROTOCOLS");
+    deleteWindow = X11::atom(connection, "WM_DELETE_WINDOW");
     qApp->installNativeEventFilter(this);
 }
 

@@ -1,30 +1,17 @@
 #include "desktop/netwmstate.h"
 
-#include <QGuiApplication>
+#include "desktop/x11.h"
 
-#include <xcb/xcb.h>
+#include <QWidget>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-
-template <class Reply> using ReplyPointer = std::unique_ptr<Reply, FreeReply>;
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    const ReplyPointer<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+using X11::atom;
+using X11::ReplyPointer;
 
 std::optional<uint32_t> cardinal(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
 {
@@ -34,15 +21,6 @@ std::optional<uint32_t> cardinal(xcb_connection_t* connection, xcb_window_t wind
         || xcb_get_property_value_length(reply.get()) < int(sizeof(uint32_t)))
         return std::nullopt;
     return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-}
-
-// The offscreen platform answers to the X11 interface too, without a
-// connection: only windows of the xcb platform are X11 windows.
-xcb_connection_t* x11Connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
 
 std::vector<xcb_atom_t> atomList(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
@@ -63,7 +41,7 @@ namespace NetWmState {
 
 void skipTaskbarAndPager(QWidget& window)
 {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = X11::connection();
     if (!connection)
         return;
     const auto id = static_cast<xcb_window_t>(window.winId());
@@ -83,7 +61,7 @@ void skipTaskbarAndPager(QWidget& window)
 
 void moveToCurrentDesktop(QWidget& window)
 {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = X11::connection();
     if (!connection || !window.isVisible())
         return;
     const auto id = static_cast<xcb_window_t>(window.winId());

@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <optional>
 
@@ -142,27 +141,6 @@ QByteArray readBeginning(const QString& filePath, qsizetype limit)
 }
 
 namespace {
-
-// Within its lifetime the signal is discarded: a write beyond the
-// file-size limit then fails with EFBIG instead of ending the program.
-class IgnoredSignal {
-public:
-    explicit IgnoredSignal(int number)
-        : number(number)
-    {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(number, &ignore, &previous);
-    }
-    ~IgnoredSignal() { ::sigaction(number, &previous, nullptr); }
-    IgnoredSignal(const IgnoredSignal&) = delete;
-    IgnoredSignal& operator=(const IgnoredSignal&) = delete;
-
-private:
-    int number;
-    struct sigaction previous {};
-};
 
 // The save's failure in words about the folder, the file or the disk.
 QString saveFailureReason(int error, const QString& folder)
@@ -350,7 +328,6 @@ void save(const QString& filePath, QByteArrayView content)
 {
     const QString target = saveTarget(filePath);
     const std::optional<struct stat> replaced = replaceableFile(target);
-    const IgnoredSignal fileSizeLimit(SIGXFSZ);
     removeLeftoverTemporaries(target);
     TemporaryFile file(target);
     if (replaced)

@@ -1,29 +1,23 @@
 #pragma once
 
+#include "files/errorinwords.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-
-#include <stdexcept>
 
 // Small files that the program keeps between runs, read with care and
 // saved whole or not at all.
 namespace SmallFile {
 
 // Why a read or a save failed, in words that name no file: the caller
-// says which file it was and what it was doing.
-class Failure : public std::runtime_error {
+// catches it apart from finished messages, to say which file it was and
+// what it was doing.
+class Failure : public ErrorInWords {
 public:
-    explicit Failure(const QString& reason)
-        : std::runtime_error(reason.toStdString())
-        , text(reason)
-    {
-    }
+    using ErrorInWords::ErrorInWords;
 
-    const QString& reason() const { return text; }
-
-private:
-    QString text;
+    const QString& reason() const { return words(); }
 };
 
 // The file's first `limit` bytes and, if there is more, one byte more, so
@@ -33,9 +27,10 @@ private:
 QByteArray readBeginning(const QString& filePath, qsizetype limit);
 
 // Writes the content aside and renames it into place, so that a failed save
-// leaves the old file whole; a link is saved through, the replaced file's
-// owner and mode are kept, and a file-size limit makes the save fail instead
-// of ending the program.
+// leaves the old file whole; a link is saved through, and the replaced
+// file's owner and mode are kept. A file-size limit fails the save with a
+// reason of its own, in a program that ignores SIGXFSZ, as this one does
+// for its whole life.
 void save(const QString& filePath, QByteArrayView content);
 
 // Makes the folder, and the folders above it that are missing, readable by

@@ -17,7 +17,7 @@ Form3::Form3(Runtime& runtime)
     // Nothing here takes the focus: a screen reader reads it all as it opens.
     Accessibility::readWholeOnOpening(*this);
 
-    Label2 = Design::label(*this, QStringLiteral("TesvorClock   v 1.0 "), 120, 0, 2415, 375);
+    Label2 = Design::label(*this, HelpText::helpTitle(), 120, 0, 2415, 375);
     Label2->setFont(Design::font(QStringLiteral("MS Sans Serif"), 12, true, QFont::SansSerif));
     Design::setForeground(*Label2, DesignColor::darkRed);
 

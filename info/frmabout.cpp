@@ -37,7 +37,7 @@ frmAbout::frmAbout(Runtime& runtime)
     lblTitle->setFont(Design::font(QStringLiteral("MS Sans Serif"), 12, true, QFont::SansSerif));
     Design::setForeground(*lblTitle, DesignColor::darkRed);
 
-    lblVersion = Design::label(*this, QStringLiteral("Version 1.0"), 960, 480, 885, 225);
+    lblVersion = Design::label(*this, HelpText::aboutVersion(), 960, 480, 885, 225);
     Design::setForeground(*lblVersion, DesignColor::darkBlue);
 
     // The focus sits on the picture, so a screen reader reads its name as the

@@ -20,6 +20,16 @@ QString helpText()
     return usage + QString(18, u' ') + terms + QString(17, u' ') + contact;
 }
 
+QString helpTitle()
+{
+    return QStringLiteral("TesvorClock   v %1 ").arg(QStringLiteral(TESVOR_VERSION));
+}
+
+QString aboutVersion()
+{
+    return QStringLiteral("Version %1").arg(QStringLiteral(TESVOR_VERSION));
+}
+
 QString helpAuthorLine()
 {
     return QStringLiteral("The TesvorClock authors, ") + contactAddress;

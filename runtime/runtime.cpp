@@ -55,14 +55,14 @@ void Runtime::unload(Form& window)
             child->close();
     }
     emit window.unloaded();
-    unloadedDuringWaits.append(&window);
+    unloadedNotYetDeleted.append(&window);
     if (!waits.underWay())
         finishUnloads();
 }
 
 void Runtime::finishUnloads()
 {
-    for (const QPointer<Form>& window : std::exchange(unloadedDuringWaits, {})) {
+    for (const QPointer<Form>& window : std::exchange(unloadedNotYetDeleted, {})) {
         if (window)
             window->deleteLater();
     }
@@ -76,7 +76,7 @@ void Runtime::waitsOver()
         if (window)
             window->close();
     }
-    if (!unloadedDuringWaits.isEmpty())
+    if (!unloadedNotYetDeleted.isEmpty())
         finishUnloads();
 }
 

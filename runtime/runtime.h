@@ -108,7 +108,9 @@ private:
     SecondPulse pulse;
     QMap<QString, QPointer<Form>> windows;
     QList<QPointer<Form>> created;
-    QList<QPointer<Form>> unloadedDuringWaits;
+    // Unloaded windows, kept from deletion while a modal wait runs: the wait
+    // may still be inside one of them.
+    QList<QPointer<Form>> unloadedNotYetDeleted;
     DeferredClose closesDuringWaits;
 };
 

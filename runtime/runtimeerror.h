@@ -1,20 +1,12 @@
 #pragma once
 
-#include <QString>
+#include "files/errorinwords.h"
 
-#include <stdexcept>
-
-// A failure that the runtime reports to the user in its error box.
-class RuntimeError : public std::runtime_error {
+// A failure that the runtime reports to the user in its error box, the
+// message whole.
+class RuntimeError : public ErrorInWords {
 public:
-    explicit RuntimeError(const QString& message)
-        : std::runtime_error(message.toStdString())
-        , text(message)
-    {
-    }
+    using ErrorInWords::ErrorInWords;
 
-    const QString& message() const { return text; }
-
-private:
-    QString text;
+    const QString& message() const { return words(); }
 };

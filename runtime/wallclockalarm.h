@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
+#include <ctime>
 #include <memory>
 
 // An alarm set for a moment of the wall clock, in milliseconds since the
@@ -24,13 +26,19 @@ signals:
 
 // The kernel's absolute wall-clock timer (a CLOCK_REALTIME timerfd): it
 // wakes within microseconds of the moment, and at once when the clock is
-// set or the machine resumes, so nothing is left to a margin.
+// set or the machine resumes, so nothing is left to a margin. Should the
+// kernel refuse to set it, the alarm says so once on standard error and
+// goes on with a plain timer, which misses a change of the clock until
+// its next ring.
 class TimerFdAlarm final : public WallClockAlarm {
     Q_OBJECT
 
 public:
+    // The system call that sets the timer, replaceable to make it fail.
+    using SetTime = int (*)(int descriptor, int flags, const itimerspec* setting, itimerspec* previous);
+
     // Throws RuntimeError when the system offers no such timer.
-    TimerFdAlarm();
+    explicit TimerFdAlarm(SetTime setTime = nullptr);
     ~TimerFdAlarm() override;
     TimerFdAlarm(const TimerFdAlarm&) = delete;
     TimerFdAlarm& operator=(const TimerFdAlarm&) = delete;
@@ -40,7 +48,12 @@ public:
 
 private:
     void expire();
+    // From now on the plain timer rings instead.
+    void fallBack(int error);
 
+    SetTime setTime;
     int descriptor;
     std::unique_ptr<QSocketNotifier> notifier;
+    QTimer plainTimer;
+    bool fellBack = false;
 };

@@ -2,6 +2,7 @@
 #include "tests/support/desk.h"
 #include "tests/support/savefailure.h"
 
+#include <QDataStream>
 #include <QLabel>
 #include <QPushButton>
 
@@ -98,21 +99,43 @@ private slots:
         QCOMPARE(form.CommonDialog1.Color, 0);
     }
 
+    // The click runs in a child process where the disk is full; it sends
+    // back what the clock showed then, and the file is checked here.
     void failedSaveIsReportedAndTheProgramGoesOn()
     {
         Desk desk;
         auto& form = desk.runtime->show<Form1>();
         desk.platform.colorAnswers.push_back(QColor(Qt::green));
-        {
-            const SaveFailure diskFull(DiskFull, desk.dir.path(), desk.preferencesPath());
+        const SaveFailure diskFull(DiskFull, desk.dir.path(), desk.preferencesPath());
+        QByteArray seen = diskFull.resultOf([&] {
             form.Command1_Click();
-        }
-        QCOMPARE(desk.platform.boxes.size(), 1);
-        QCOMPARE(desk.platform.boxes[0].icon, BoxIcon::Critical);
-        QVERIFY(desk.platform.boxes[0].prompt.contains(desk.preferencesPath()));
-        QVERIFY(desk.runtime->isLoaded(QStringLiteral("Form1")));
-        QVERIFY(form.Timer1->isEnabled());
-        QCOMPARE(form.Label1->palette().color(QPalette::WindowText), QColor(Qt::green));
+            QByteArray facts;
+            QDataStream out(&facts, QIODevice::WriteOnly);
+            out << qint64(desk.platform.boxes.size());
+            for (const FakePlatform::Box& box : desk.platform.boxes)
+                out << int(box.icon) << box.prompt;
+            out << desk.runtime->isLoaded(QStringLiteral("Form1")) << form.Timer1->isEnabled()
+                << form.Label1->palette().color(QPalette::WindowText);
+            return facts;
+        });
+        QVERIFY2(!seen.startsWith('<'), seen.constData());
+        QDataStream in(&seen, QIODevice::ReadOnly);
+        qint64 boxCount = 0;
+        in >> boxCount;
+        QCOMPARE(boxCount, 1);
+        int icon = 0;
+        QString prompt;
+        in >> icon >> prompt;
+        QCOMPARE(BoxIcon(icon), BoxIcon::Critical);
+        QVERIFY2(prompt.contains(desk.preferencesPath()), qPrintable(prompt));
+        bool loaded = false;
+        bool ticking = false;
+        QColor digits;
+        in >> loaded >> ticking >> digits;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QVERIFY(loaded);
+        QVERIFY(ticking);
+        QCOMPARE(digits, QColor(Qt::green));
         QCOMPARE(desk.preferences(), Desk::designColors);
     }
 

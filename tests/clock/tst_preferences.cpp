@@ -59,6 +59,9 @@ private slots:
         QTest::newRow("writer's line") << QByteArray("4210752,255\r\n") << 4210752 << 255;
         QTest::newRow("no line end") << QByteArray("0,16777215") << 0 << 16777215;
         QTest::newRow("text after the second value") << QByteArray("1,2,garbage\r\nmore") << 1 << 2;
+        QTest::newRow("a third value") << QByteArray("1,2,3\r\n") << 1 << 2;
+        QTest::newRow("a second line") << QByteArray("1,2\r\n3,4\r\n") << 1 << 2;
+        QTest::newRow("a third value on the second line") << QByteArray("1\r\n2\r\n3\r\n") << 1 << 2;
         QTest::newRow("blanks around items") << QByteArray("  10 ,\t20  \r\n") << 10 << 20;
         QTest::newRow("two lines") << QByteArray("10\r\n20\r\n") << 10 << 20;
         QTest::newRow("unix line ends") << QByteArray("10,20\n") << 10 << 20;
@@ -89,7 +92,10 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
         QTest::newRow("empty file") << QByteArray("") << "the file is empty";
-        QTest::newRow("only a line end") << QByteArray("\r\n") << "the file is empty";
+        QTest::newRow("only a line end")
+            << QByteArray("\r\n") << "the file holds no values, only blanks and line ends";
+        QTest::newRow("only blanks") << QByteArray(" \t \r\n  \n")
+                                     << "the file holds no values, only blanks and line ends";
         QTest::newRow("one value") << QByteArray("255\r\n") << "the second value is missing";
         QTest::newRow("empty second value") << QByteArray("255,,7\r\n") << "the second value is missing";
         QTest::newRow("empty first value") << QByteArray(",255\r\n") << "the first value is missing";

@@ -294,8 +294,7 @@ private slots:
         QCOMPARE(fileBytes(), QByteArray("1,2\r\n"));
     }
 
-    // The file-size limit would end the program unless the save keeps
-    // its signal away.
+    // The file-size limit, in a child process, stands in for a full disk.
     void failedSaveNamesTheCauseAndKeepsTheOldContent_data()
     {
         QTest::addColumn<int>("failure");

@@ -13,12 +13,56 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstdio>
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
+
+// The kernel refusing to set the wall-clock timer.
+int refuseToSetTheTimer(int, int, const itimerspec*, itimerspec*)
+{
+    errno = EINVAL;
+    return -1;
+}
+
+// What the process writes to standard error while this lives.
+class CapturedStandardError {
+public:
+    CapturedStandardError()
+    {
+        if (!file.open())
+            qFatal("cannot make a file for standard error");
+        std::fflush(stderr);
+        saved = ::dup(STDERR_FILENO);
+        ::dup2(file.handle(), STDERR_FILENO);
+    }
+    ~CapturedStandardError()
+    {
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    CapturedStandardError(const CapturedStandardError&) = delete;
+    CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+
+    QByteArray text()
+    {
+        std::fflush(stderr);
+        file.seek(0);
+        return file.readAll();
+    }
+
+private:
+    QTemporaryFile file;
+    int saved = -1;
+};
 
 // Runs the check on the modal window once it is up, then lets the test go
 // on: a check that fails half-way leaves the window open, so it is closed.
@@ -108,6 +152,29 @@ private slots:
         platform.alarm().setFor(QDateTime::currentMSecsSinceEpoch() + 50);
         platform.alarm().cancel();
         QVERIFY(!rang.wait(500));
+    }
+
+    // Rings twice at its moments, stays silent once cancelled, and says
+    // once why it runs on a plain timer.
+    void alarmFallsBackToAPlainTimerWhenTheKernelRefuses()
+    {
+        CapturedStandardError standardError;
+        TimerFdAlarm alarm(refuseToSetTheTimer);
+        QSignalSpy rang(&alarm, &WallClockAlarm::rang);
+        for (int ring = 1; ring <= 2; ++ring) {
+            const qint64 moment = QDateTime::currentMSecsSinceEpoch() + 150;
+            alarm.setFor(moment);
+            QVERIFY(rang.wait(10000));
+            QVERIFY(QDateTime::currentMSecsSinceEpoch() >= moment);
+            QCOMPARE(rang.count(), ring);
+        }
+        alarm.setFor(QDateTime::currentMSecsSinceEpoch() + 50);
+        alarm.cancel();
+        QVERIFY(!rang.wait(500));
+        const QByteArray said = standardError.text();
+        QCOMPARE(said.count("tesvorclock: the wall-clock timer cannot be set (Invalid argument); the clock "
+                            "goes on with a plain timer\n"),
+                 1);
     }
 
     // A reminder's box may come while the user types elsewhere: the keys of

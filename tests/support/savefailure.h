@@ -19,7 +19,9 @@ enum SaveFailureKind { ReadOnlyDirectory, ReadOnlyFile, DiskFull, OthersFileInSt
 // mode grants no writing. A folder that the user may not write into, with a
 // file in it that anyone may write, binds only other users than root; so
 // does a folder that anyone may write, with the sticky bit, holding a file
-// of another user that anyone may write.
+// of another user that anyone may write. The file-size limit, and the user
+// nobody that root needs for a folder, hold only in a child process that
+// runs the save: the test program itself goes on writing its log freely.
 class SaveFailure {
 public:
     SaveFailure(SaveFailureKind kind, const QString& directory, const QString& file)
@@ -33,12 +35,8 @@ public:
         constexpr QFile::Permissions searchable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
         constexpr QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
         switch (kind) {
-        case DiskFull: {
-            getrlimit(RLIMIT_FSIZE, &savedLimit);
-            const rlimit tiny{4, savedLimit.rlim_max};
-            setrlimit(RLIMIT_FSIZE, &tiny);
+        case DiskFull:
             break;
-        }
         case ReadOnlyFile:
             QFile::setPermissions(file, readable);
             break;
@@ -55,8 +53,6 @@ public:
 
     ~SaveFailure()
     {
-        if (kind == DiskFull)
-            setrlimit(RLIMIT_FSIZE, &savedLimit);
         QFile::setPermissions(directory, savedDirectoryPermissions);
         QFile::setPermissions(file, savedFilePermissions);
     }
@@ -65,16 +61,30 @@ public:
     SaveFailure& operator=(const SaveFailure&) = delete;
 
     // The message of the error that the save throws, empty if it throws
-    // none. Root may write into any folder and replace any file: there the
-    // save runs in a child process as the user nobody.
+    // none.
     QString messageOf(const std::function<void()>& save) const
     {
-        if ((kind == ReadOnlyDirectory || kind == OthersFileInStickyDirectory) && geteuid() == 0)
-            return messageAsNobody(save);
-        return messageHere(save);
+        return QString::fromUtf8(resultOf([&save] { return messageHere(save).toUtf8(); }));
+    }
+
+    // What the work returns, run where the failure binds: in a child process
+    // under the file-size limit or as nobody, where one is needed, and here
+    // otherwise. What the child does to its copy of the test's objects stays
+    // there: the work returns what the test needs to check. A child that
+    // cannot be had, or that dies, gives a text in angle brackets.
+    QByteArray resultOf(const std::function<QByteArray()>& work) const
+    {
+        if (kind == DiskFull || (bindsOnlyOthersThanRoot() && geteuid() == 0))
+            return inChild(work);
+        return work();
     }
 
 private:
+    bool bindsOnlyOthersThanRoot() const
+    {
+        return kind == ReadOnlyDirectory || kind == OthersFileInStickyDirectory;
+    }
+
     static QString messageHere(const std::function<void()>& save)
     {
         try {
@@ -85,33 +95,55 @@ private:
         }
     }
 
-    static QString messageAsNobody(const std::function<void()>& save)
+    // In the child: the limit, or the user nobody; a text in angle
+    // brackets when it cannot be had.
+    QByteArray bindChild() const
     {
+        if (kind == DiskFull) {
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4;
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0 ? QByteArray() : "<cannot limit the file size>";
+        }
         const passwd* nobody = getpwnam("nobody");
+        const bool unprivileged = nobody && setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0
+                                  && setuid(nobody->pw_uid) == 0;
+        return unprivileged ? QByteArray() : "<cannot become the user nobody>";
+    }
+
+    QByteArray inChild(const std::function<QByteArray()>& work) const
+    {
         int channel[2];
-        if (!nobody || pipe(channel) != 0)
-            return QStringLiteral("<cannot run as the user nobody>");
+        if (pipe(channel) != 0)
+            return "<cannot open a pipe to a child process>";
         const pid_t child = fork();
-        if (child < 0)
-            return QStringLiteral("<cannot start a child process>");
+        if (child < 0) {
+            close(channel[0]);
+            close(channel[1]);
+            return "<cannot start a child process>";
+        }
         if (child == 0) {
             close(channel[0]);
-            const bool unprivileged =
-                setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
-            const QByteArray message =
-                unprivileged ? messageHere(save).toUtf8() : QByteArray("<cannot become the user nobody>");
-            const bool sent =
-                write(channel[1], message.constData(), size_t(message.size())) == message.size();
-            _exit(sent ? 0 : 1);
+            const QByteArray refusal = bindChild();
+            const QByteArray result = refusal.isEmpty() ? work() : refusal;
+            qsizetype sent = 0;
+            for (ssize_t count;
+                 sent < result.size()
+                 && (count = write(channel[1], result.constData() + sent, size_t(result.size() - sent))) > 0;)
+                sent += count;
+            _exit(sent == result.size() ? 0 : 1);
         }
         close(channel[1]);
-        QByteArray message;
+        QByteArray result;
         char buffer[512];
         for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;)
-            message.append(buffer, count);
+            result.append(buffer, count);
         close(channel[0]);
-        waitpid(child, nullptr, 0);
-        return QString::fromUtf8(message);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return "<the child process failed, status " + QByteArray::number(status) + ">";
+        return result;
     }
 
     SaveFailureKind kind;
@@ -119,5 +151,4 @@ private:
     QString file;
     QFile::Permissions savedDirectoryPermissions;
     QFile::Permissions savedFilePermissions;
-    rlimit savedLimit{};
 };
