@@ -143,9 +143,13 @@ case_walk_by_keyboard() {
     xdotool key Tab Tab Tab
     hear "the time on the display" "Time: [0-9]{1,2}[^0-9][0-9]{2}[^0-9][0-9]{2}"
 
-    # The display ticks on with the focus in it: nothing is said.
+    # The display ticks on with the focus in it: nothing is said over three ticks.
     mark
-    sleep 3
+    local tick
+    for tick in 1 2 3; do
+        display_snapshot "$CLOCK" "$WORK/tick.ppm"
+        wait_display_changed "$CLOCK" "$WORK/tick.ppm" "tick $tick of the focused display" || { stop_clock; return; }
+    done
     said_since_mark | grep -q . && fail "Orca spoke while the display ticked: $(said_since_mark | tr '\n' '|')"
 
     # Back to the mode button: its press says the date, once.
