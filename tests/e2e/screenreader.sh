@@ -231,6 +231,9 @@ case_walk_by_keyboard() {
 # go: the hidden reminder window says it all the same.
 case_arming_with_the_clock_closed() {
     CASE=arming-alone
+    # The reminder the walk armed was kept when its program was ended; it
+    # would come back here with its own alarm time in the field.
+    rm -rf "$XDG_STATE_HOME/tesvorclock" "$XDG_CONFIG_HOME/autostart"
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 open_clock '4210752,255\r\n' || return
     focus_window TesvorClock || { stop_clock; return; }
     xdotool key shift+F10
