@@ -51,23 +51,26 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# build DIR [cmake options...]: configures and builds everything.
+# The build trees are the configure presets of CMakePresets.json: release
+# (build/), sanitize (build-sanitize/) and fuzz (build-fuzz/).
+
+# build PRESET [cmake options...]: configures and builds everything.
 build() {
     configure "$@"
-    cmake --build "$ROOT/$1" -j "$(nproc)"
+    (cd "$ROOT" && cmake --build --preset "$1" -j "$(nproc)")
 }
 
-# build_quietly TARGET DIR [cmake options...]: builds only TARGET and what
-# it needs, showing the progress in a few lines; the whole output only when
-# the build fails. Warnings of the configuration (such as tests that cannot
-# run here) concern only the tests, which this build leaves out.
+# build_quietly TARGET PRESET [cmake options...]: builds only TARGET and
+# what it needs, showing the progress in a few lines; the whole output only
+# when the build fails. Warnings of the configuration (such as tests that
+# cannot run here) concern only the tests, which this build leaves out.
 build_quietly() {
     local target=$1 log
     shift
     log=$(mktemp)
-    echo "Building $target in $ROOT/$1 (the first time takes a few minutes)"
+    echo "Building $target with the preset $1 (the first time takes a few minutes)"
     if ! configure "$@" --log-level=ERROR >"$log" 2>&1 \
-        || ! cmake --build "$ROOT/$1" -j "$(nproc)" --target "$target" 2>&1 | tee -a "$log" | quarters; then
+        || ! (cd "$ROOT" && cmake --build --preset "$1" -j "$(nproc)" --target "$target") 2>&1 | tee -a "$log" | quarters; then
         cat "$log" >&2
         rm -f "$log"
         echo "The build failed." >&2
@@ -76,14 +79,14 @@ build_quietly() {
     rm -f "$log"
 }
 
-# configure DIR [cmake options...]
+# configure PRESET [cmake options...]
 configure() {
-    local dir="$ROOT/$1"
+    local preset=$1
     shift
     local launcher=()
     # Rebuilds of the several build trees share one compiler cache where there is one.
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache) && export CCACHE_BASEDIR="$ROOT"
-    cmake -S "$ROOT" -B "$dir" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" "$@" >/dev/null
+    (cd "$ROOT" && cmake --preset "$preset" "${launcher[@]}" "$@" >/dev/null)
 }
 
 # Reads make's "[ NN%]" progress and says each quarter passed, once.

@@ -143,9 +143,13 @@ case_walk_by_keyboard() {
     xdotool key Tab Tab Tab
     hear "the time on the display" "Time: [0-9]{1,2}[^0-9][0-9]{2}[^0-9][0-9]{2}"
 
-    # The display ticks on with the focus in it: nothing is said.
+    # The display ticks on with the focus in it: nothing is said over three ticks.
     mark
-    sleep 3
+    local tick
+    for tick in 1 2 3; do
+        display_snapshot "$CLOCK" "$WORK/tick.ppm"
+        wait_display_changed "$CLOCK" "$WORK/tick.ppm" "tick $tick of the focused display" || { stop_clock; return; }
+    done
     said_since_mark | grep -q . && fail "Orca spoke while the display ticked: $(said_since_mark | tr '\n' '|')"
 
     # Back to the mode button: its press says the date, once.
@@ -227,6 +231,9 @@ case_walk_by_keyboard() {
 # go: the hidden reminder window says it all the same.
 case_arming_with_the_clock_closed() {
     CASE=arming-alone
+    # The reminder the walk armed was kept when its program was ended; it
+    # would come back here with its own alarm time in the field.
+    rm -rf "$XDG_STATE_HOME/tesvorclock" "$XDG_CONFIG_HOME/autostart"
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 open_clock '4210752,255\r\n' || return
     focus_window TesvorClock || { stop_clock; return; }
     xdotool key shift+F10
