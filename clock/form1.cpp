@@ -1,16 +1,16 @@
 #include "clock/form1.h"
 
-#include "clock/preferences.h"
 #include "desktop/accessibility.h"
 #include "info/form3.h"
 #include "info/frmabout.h"
 #include "regional/displayfont.h"
 #include "reminder/form2.h"
 #include "resources/pictures.h"
-#include "runtime/designcolors.h"
 #include "runtime/graphicalbutton.h"
 #include "runtime/labelfocus.h"
 #include "runtime/runtime.h"
+#include "settings/designcolors.h"
+#include "settings/preferences.h"
 
 #include <QContextMenuEvent>
 #include <QDir>

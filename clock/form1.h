@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clock/preferences.h"
 #include "runtime/commondialog.h"
 #include "runtime/form.h"
+#include "settings/preferences.h"
 
 #include <QFont>
 #include <QVariant>

@@ -3,8 +3,8 @@
 #include "desktop/accessibility.h"
 #include "info/helptext.h"
 #include "resources/pictures.h"
-#include "runtime/colorvalue.h"
-#include "runtime/designcolors.h"
+#include "settings/colorvalue.h"
+#include "settings/designcolors.h"
 
 #include <QApplication>
 #include <QLabel>

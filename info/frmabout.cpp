@@ -3,7 +3,7 @@
 #include "desktop/accessibility.h"
 #include "info/helptext.h"
 #include "resources/pictures.h"
-#include "runtime/designcolors.h"
+#include "settings/designcolors.h"
 
 #include <QLabel>
 

@@ -4,11 +4,11 @@
 #include "regional/digits.h"
 #include "reminder/reminder.h"
 #include "resources/pictures.h"
-#include "runtime/colorvalue.h"
-#include "runtime/designcolors.h"
 #include "runtime/graphicalbutton.h"
 #include "runtime/runtime.h"
 #include "runtime/wrappingtextedit.h"
+#include "settings/colorvalue.h"
+#include "settings/designcolors.h"
 
 #include <QLabel>
 #include <QLineEdit>

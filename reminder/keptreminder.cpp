@@ -1,7 +1,7 @@
 #include "reminder/keptreminder.h"
 
+#include "files/runtimeerror.h"
 #include "files/smallfile.h"
-#include "runtime/runtimeerror.h"
 
 #include <QDir>
 #include <QFileInfo>

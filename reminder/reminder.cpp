@@ -1,9 +1,9 @@
 #include "reminder/reminder.h"
 
+#include "files/runtimeerror.h"
 #include "regional/timetexts.h"
 #include "reminder/duemoment.h"
 #include "reminder/keptreminder.h"
-#include "runtime/runtimeerror.h"
 
 
 namespace {

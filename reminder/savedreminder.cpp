@@ -1,7 +1,7 @@
 #include "reminder/savedreminder.h"
 
+#include "files/runtimeerror.h"
 #include "files/smallfile.h"
-#include "runtime/runtimeerror.h"
 
 #include <QDateTime>
 #include <QDir>

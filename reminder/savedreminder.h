@@ -11,7 +11,7 @@
 struct SavedReminder {
     QString alarmTime; // as typed
     QString message;
-    qint64 due; // ms since the epoch
+    qint64 due = 0; // ms since the epoch
     // When it was armed, for telling a late box from one just armed.
     qint64 armed = due;
     // When the due moment was counted from: the arming, or the last change

@@ -1,7 +1,7 @@
 #include "runtime/commondialog.h"
 
-#include "runtime/colorvalue.h"
 #include "runtime/platform.h"
+#include "settings/colorvalue.h"
 
 bool CommonDialog::ShowColor()
 {

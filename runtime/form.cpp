@@ -1,8 +1,8 @@
 #include "runtime/form.h"
 
 #include "desktop/netwmstate.h"
-#include "runtime/colorvalue.h"
 #include "runtime/runtime.h"
+#include "settings/colorvalue.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

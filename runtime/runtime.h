@@ -1,10 +1,10 @@
 #pragma once
 
 #include "desktop/deferredclose.h"
+#include "files/runtimeerror.h"
 #include "regional/timetexts.h"
 #include "runtime/form.h"
 #include "runtime/platform.h"
-#include "runtime/runtimeerror.h"
 #include "runtime/secondtimer.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "runtime/wallclockalarm.h"
 
-#include "runtime/runtimeerror.h"
+#include "files/runtimeerror.h"
 
 #include <QDateTime>
 

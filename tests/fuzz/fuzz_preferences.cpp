@@ -3,8 +3,8 @@
 // from a real file accepts it only as reading it whole does, wherever the
 // read limit falls in it.
 
-#include "clock/preferences.h"
-#include "runtime/colorvalue.h"
+#include "settings/colorvalue.h"
+#include "settings/preferences.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
+#include "files/runtimeerror.h"
 #include "regional/timetexts.h"
 #include "reminder/autostartentry.h"
 #include "reminder/reminder.h"
 #include "reminder/savedreminder.h"
-#include "runtime/runtimeerror.h"
 
 #include <QDir>
 #include <QFile>

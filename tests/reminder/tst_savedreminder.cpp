@@ -1,5 +1,5 @@
+#include "files/runtimeerror.h"
 #include "reminder/savedreminder.h"
-#include "runtime/runtimeerror.h"
 
 #include "tests/support/savefailure.h"
 

@@ -1,7 +1,7 @@
 #include "resources/pictures.h"
-#include "runtime/designcolors.h"
 #include "runtime/form.h"
 #include "runtime/graphicalbutton.h"
+#include "settings/designcolors.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/runtimeerror.h"
+#include "files/runtimeerror.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "clock/preferences.h"
+#include "settings/preferences.h"
 
+#include "files/runtimeerror.h"
 #include "files/smallfile.h"
-#include "runtime/colorvalue.h"
-#include "runtime/runtimeerror.h"
+#include "settings/colorvalue.h"
 
 #include <QDir>
 #include <QFile>

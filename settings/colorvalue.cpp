@@ -1,4 +1,4 @@
-#include "runtime/colorvalue.h"
+#include "settings/colorvalue.h"
 
 #include <QGuiApplication>
 #include <QPalette>

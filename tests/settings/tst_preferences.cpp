@@ -1,6 +1,6 @@
-#include "clock/preferences.h"
-#include "runtime/colorvalue.h"
-#include "runtime/runtimeerror.h"
+#include "files/runtimeerror.h"
+#include "settings/colorvalue.h"
+#include "settings/preferences.h"
 
 #include "tests/support/filebytes.h"
 #include "tests/support/savefailure.h"
