@@ -110,7 +110,15 @@ case_megabyte_on_one_line() {
     stop_clock
 }
 
-autolaunched() { pgrep -c -f 'dbus-launch --autolaunch|dbus-daemon.*--fork' || true; }
+# The session buses launched for this script's display: scripts that run
+# side by side start buses of their own, for their own displays.
+autolaunched() {
+    local pid count=0
+    for pid in $(pgrep -f 'dbus-launch --autolaunch|dbus-daemon.*--fork'); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && count=$((count + 1))
+    done
+    echo "$count"
+}
 
 # No session bus: none is launched, and none is left behind.
 case_no_session_bus() {
