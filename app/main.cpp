@@ -42,13 +42,21 @@ void print(std::FILE* stream, const QString& text)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+// The user's folders of the program, known before any display is reached;
+// the program's own folder and path are added once the application exists.
 Folders userFolders()
 {
     const QString program = QStringLiteral("tesvorclock");
-    return {QCoreApplication::applicationDirPath(), QDir(UserFolders::configHome()).filePath(program),
+    return {QString(), QDir(UserFolders::configHome()).filePath(program),
             QDir(UserFolders::stateHome()).filePath(program),
-            QDir(UserFolders::configHome()).filePath(QStringLiteral("autostart")),
-            QCoreApplication::applicationFilePath()};
+            QDir(UserFolders::configHome()).filePath(QStringLiteral("autostart")), QString()};
+}
+
+Folders withProgram(Folders folders)
+{
+    folders.program = QCoreApplication::applicationDirPath();
+    folders.executable = QCoreApplication::applicationFilePath();
+    return folders;
 }
 
 // A later start asks for the clock: loaded anew if it was closed.
@@ -92,10 +100,9 @@ try {
     case CommandLine::Action::Run:
         break;
     }
+    const Folders folders = userFolders();
     // Started at login for a reminder that has gone since: nothing to do.
-    if (request.reminderOnly && Reminder::noneKept({QDir(UserFolders::stateHome()).filePath(QStringLiteral("tesvorclock")),
-                                                    QDir(UserFolders::configHome()).filePath(QStringLiteral("autostart")),
-                                                    QString()}))
+    if (request.reminderOnly && Reminder::noneKept({folders.state, folders.autostart, QString()}))
         return 0;
     const DisplayPlatform::Session session = DisplayPlatform::Session::current(arguments, request.display);
     if (const auto missing = DisplayPlatform::unreachable(session)) {
@@ -135,7 +142,7 @@ try {
     startMessages.setCleanUp([&instance] { instance.withdraw(); });
 
     QtPlatform platform;
-    Runtime runtime(platform, QLocale::system(), userFolders());
+    Runtime runtime(platform, QLocale::system(), withProgram(folders));
     QObject::connect(&runtime, &Runtime::lastWindowUnloaded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::showRequested, &runtime, [&runtime] { showClock(runtime); });
