@@ -15,9 +15,7 @@ is_minimised() {
 # and chooses an item; its window must come up active.
 menu_by_keys() {
     focus_window TesvorClock || return 1
-    xdotool key "$1"
-    await "a menu after $1" menu_open || return 1
-    xdotool key "$2"
+    keyboard_menu_command "$1" "$2" || return 1
     await "the window '$3' after $1" has_window "$3" || return 1
     await "the window '$3' active, with the keyboard focus, after $1" has_focus "$3" || return 1
     wait_painted "$(window "$3")" "a paint of '$3' after $1"

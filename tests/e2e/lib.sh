@@ -330,6 +330,15 @@ menu_command() {
     xdotool key "$2"
 }
 
+# keyboard_menu_command OPEN_KEYS ITEM_KEY: the menu opened from the
+# keyboard (shift+F10, Menu) in the focused window, an item chosen by its
+# access key.
+keyboard_menu_command() {
+    xdotool key "$1"
+    await "a menu after $1" menu_open || return 1
+    xdotool key "$2"
+}
+
 # open_from_menu KEY TITLE ROUND: chooses a menu item by its access key;
 # the window it shows must be visible, active and painted. Waiting for that
 # also lets the window manager finish with it before the next click.

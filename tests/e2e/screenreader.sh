@@ -175,9 +175,7 @@ case_walk_by_keyboard() {
 
     # Help from the menu: its text is read as the window opens.
     mark
-    xdotool key shift+F10
-    await "the menu" menu_open || { stop_clock; return; }
-    xdotool key h
+    keyboard_menu_command shift+F10 h || { stop_clock; return; }
     await "the Help window" has_window " Help " || { stop_clock; return; }
     hear "the Help text" "Electronic Date/Time Clock"
     wmctrl -c " Help " -F
@@ -185,9 +183,7 @@ case_walk_by_keyboard() {
     # About says its title and version as it opens.
     focus_window TesvorClock || { stop_clock; return; }
     mark
-    xdotool key shift+F10
-    await "the menu" menu_open || { stop_clock; return; }
-    xdotool key a
+    keyboard_menu_command shift+F10 a || { stop_clock; return; }
     await "the About window" has_window " About TesvorClock ..." || { stop_clock; return; }
     hear "About's title and version" "TesvorClock, Version 1\.0"
     wmctrl -c " About TesvorClock ..." -F
@@ -195,9 +191,7 @@ case_walk_by_keyboard() {
     # The reminder's go button without a time warns; once the warning is
     # dismissed, the focus is back in the reminder window.
     focus_window TesvorClock || { stop_clock; return; }
-    xdotool key shift+F10
-    await "the menu" menu_open || { stop_clock; return; }
-    xdotool key e
+    keyboard_menu_command shift+F10 e || { stop_clock; return; }
     await "the reminder window with the focus" has_focus " Tesvor" || { stop_clock; return; }
     mark
     xdotool key Tab Tab space
@@ -236,9 +230,7 @@ case_arming_with_the_clock_closed() {
     rm -rf "$XDG_STATE_HOME/tesvorclock" "$XDG_CONFIG_HOME/autostart"
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 open_clock '4210752,255\r\n' || return
     focus_window TesvorClock || { stop_clock; return; }
-    xdotool key shift+F10
-    await "the menu" menu_open || { stop_clock; return; }
-    xdotool key e
+    keyboard_menu_command shift+F10 e || { stop_clock; return; }
     await "the reminder window with the focus" has_focus " Tesvor" || { stop_clock; return; }
     wmctrl -c TesvorClock -F
     await "the clock closed" no_window TesvorClock || { stop_clock; return; }
