@@ -158,7 +158,5 @@ case_started_at_login() {
 }
 
 start_openbox
-case_started_at_login
-case_new_zone_before_the_due_moment
-case_new_zone_after_the_due_moment
+run_cases started_at_login new_zone_before_the_due_moment new_zone_after_the_due_moment
 finish

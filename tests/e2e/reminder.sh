@@ -51,7 +51,7 @@ case_stopped_across_its_minute() {
 # Killed while armed, the reminder comes back at the next start: armed and
 # hidden before its minute, at once after it; a box on screen when the
 # program died comes back too.
-case_killed_and_started_again() {
+case_killed_before_its_minute() {
     CASE=killed-before-its-minute
     killed_while_armed "Killed before" || return
     open_clock '4210752,255\r\n' || return
@@ -59,7 +59,9 @@ case_killed_and_started_again() {
     await -t $REMINDER_BOUND "the restored reminder's box" has_window "Reminder !!" || { stop_clock; return; }
     dismiss_with_enter "Reminder !!"
     stop_clock
+}
 
+case_killed_past_its_minute() {
     CASE=killed-past-its-minute
     killed_while_armed "Killed past" || return
     wait_for_minute "$(minute_after "$ALARM")"
@@ -125,5 +127,6 @@ case_second_start() {
 }
 
 start_openbox
-run_cases second_start enter_as_the_box_appears killed_and_started_again stopped_across_its_minute
+run_cases second_start enter_as_the_box_appears killed_before_its_minute killed_past_its_minute \
+    stopped_across_its_minute
 finish
