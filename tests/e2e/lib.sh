@@ -137,6 +137,9 @@ focus_window() {
 # start_clock PREFERENCES: copies the program into a folder of its own with
 # a pref.ini made by printf from PREFERENCES, copied from the file after
 # "file:", or none when empty; starts it from another current directory.
+# CLOCK_LOCALE, when set, is the program's LC_ALL alone: the machine need
+# not have that locale generated, and the tools that drive the program keep
+# their own.
 start_clock() {
     DIR="$WORK/$CASE"
     mkdir -p "$DIR"
@@ -155,7 +158,8 @@ start_clock() {
             env HOME="${RUN_HOME:-$WORK}" XDG_CONFIG_HOME= XDG_STATE_HOME= XDG_RUNTIME_DIR= \
             "$DIR/tesvorclock" 2>"$DIR/stderr") &
     else
-        (cd / && exec "$DIR/tesvorclock" 2>"$DIR/stderr") &
+        (cd / && if [ -n "${CLOCK_LOCALE:-}" ]; then export LC_ALL=$CLOCK_LOCALE; fi \
+            && exec "$DIR/tesvorclock" 2>"$DIR/stderr") &
     fi
     PID=$!
 }

@@ -44,27 +44,10 @@ display_shows_text() {
     [ "$w" -gt 20 ] || { echo "lit pixels ${w}x$h at $x,$y"; return 1; }
 }
 
-# open_clock_in LOCALE PREFERENCES: the program alone runs under the
-# regional settings; the machine need not have that locale generated, and
-# the tools that drive the program keep their own.
-open_clock_in() {
-    pointer_aside
-    { export LC_ALL=$1; } 2>/dev/null
-    start_clock "$2"
-    { unset LC_ALL; } 2>/dev/null
-    if ! wait_for "$BOUND" has_window TesvorClock; then
-        fail "the clock window never came within $BOUND s; last seen: $SEEN; the program said: $(cat "$DIR/stderr")"
-        stop_clock
-        return 1
-    fi
-    CLOCK=$(window TesvorClock)
-    wait_painted "$CLOCK" "a paint of the clock window" || { stop_clock; return 1; }
-}
-
 # case_display LOCALE SCALE: the time, and then the date, inside the frame.
 case_display() {
     CASE="display-$1-x$2"
-    QT_SCALE_FACTOR=$2 open_clock_in "$1" "$WHITE_ON_BLACK" || return
+    QT_SCALE_FACTOR=$2 CLOCK_LOCALE=$1 open_clock "$WHITE_ON_BLACK" || return
     await "the time on the display" display_shows_text "$2" || { stop_clock; return; }
     await "the time inside the frame" text_inside_frame "$2" && echo "$CASE: time: $SEEN"
     # The mode button: the date shows once the display holds still.
@@ -82,7 +65,7 @@ arabic_digits() { sed 's/0/٠/g; s/1/١/g; s/2/٢/g; s/3/٣/g; s/4/٤/g; s/5/٥/
 
 case_reminder_in_arabic_digits() {
     CASE=reminder-ar_EG
-    open_clock_in ar_EG.UTF-8 '4210752,255\r\n' || return
+    CLOCK_LOCALE=ar_EG.UTF-8 open_clock '4210752,255\r\n' || return
     open_from_menu e " Tesvor" 1 || { stop_clock; return; }
     local form
     form=$(window " Tesvor")
