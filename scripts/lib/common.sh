@@ -12,7 +12,8 @@ BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libxcb1-dev libcanberra-d
 # unit tests draw with and the time zones they travel through among them.
 PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev lintian fonts-noto-cjk fonts-noto-core fonts-thai-tlwg tzdata)
 # A real X server, a window manager and the tools that drive the program
-# from outside; clang for the sanitizers' runtime and the fuzzer.
+# from outside; clang and its runtimes for the fuzzer (the sanitizers'
+# build uses g++ and its own).
 TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3-xlib clang libclang-rt-14-dev)
 # The real desktop components the end-to-end tests start privately: fonts
 # of the scripts that locales write their times in, the accessibility bus
@@ -54,7 +55,8 @@ ensure_packages() {
 # The build trees are the configure presets of CMakePresets.json: release
 # (build/), sanitize (build-sanitize/) and fuzz (build-fuzz/).
 
-# build PRESET [cmake options...]: configures and builds everything.
+# build PRESET [cmake options...]: configures and builds the preset's
+# targets (everything, but for fuzz its one target).
 build() {
     configure "$@"
     (cd "$ROOT" && cmake --build --preset "$1" -j "$(nproc)")

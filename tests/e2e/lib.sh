@@ -8,7 +8,8 @@
 # focus in it, a pixel of a colour, a file written) and never for a fixed
 # time. The waits end at BOUND seconds, which only a fault reaches, and then
 # say which state never came and what they saw last.
-# usage of a script: [TESVOR_WINDOW_MANAGER=openbox|mutter] SCRIPT PATH/TO/tesvorclock
+# usage of a script: SCRIPT PATH/TO/tesvorclock (e2e.sh and windowmanager.sh
+# also take TESVOR_WINDOW_MANAGER=openbox|mutter)
 set -u
 # The cases need the real X server that the script is started under.
 export QT_QPA_PLATFORM=xcb
@@ -456,7 +457,6 @@ start_wm() {
 # Starts openbox and waits until it maps windows.
 start_openbox() { start_wm openbox "$WORK/openbox.log" openbox; }
 
-# Prints the summary and exits with the script's status.
 # run_cases NAME...: runs case_NAME for each, or only the one that
 # TESVOR_CASE names, as CTest asks when it runs a script's cases side by side.
 run_cases() {
@@ -469,6 +469,7 @@ run_cases() {
     [ $ran -eq 1 ] || { CASE=$TESVOR_CASE; fail "there is no such case"; }
 }
 
+# Prints the summary and exits with the script's status.
 finish() {
     if [ "$FAILURES" -eq 0 ]; then
         echo "end-to-end: all cases passed"
