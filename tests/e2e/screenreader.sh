@@ -97,8 +97,18 @@ start_orca() {
     wait_for $((3 * BOUND)) orca_ready || { echo "FAIL  Orca did not start within $((3 * BOUND)) s: $SEEN"; exit 1; }
 }
 
+orca_ended() { ! kill -0 "$ORCA" 2>/dev/null || { echo "Orca still runs"; return 1; }; }
+
+# Orca at times never runs its SIGTERM handler, its main loop asleep in
+# poll: what it said is in its log already, so it is killed after BOUND.
 stop_orca() {
-    [ -n "$ORCA" ] && kill "$ORCA" 2>/dev/null && wait "$ORCA" 2>/dev/null
+    [ -n "$ORCA" ] && kill "$ORCA" 2>/dev/null || return 0
+    if ! wait_for "$BOUND" orca_ended; then
+        echo "note: Orca did not end within $BOUND s of SIGTERM; killed"
+        kill -KILL "$ORCA" 2>/dev/null
+    fi
+    wait "$ORCA" 2>/dev/null
+    ORCA=""
 }
 
 # What Orca said since the last mark.
