@@ -5,24 +5,11 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-namespace {
-
-QString systemMessage(int error)
-{
-    QString text = QString::fromLocal8Bit(std::strerror(error));
-    if (!text.isEmpty())
-        text[0] = text[0].toLower();
-    return text;
-}
-
-} // namespace
 
 std::optional<FileLock> FileLock::tryTake(const QString& filePath)
 {
@@ -30,7 +17,7 @@ std::optional<FileLock> FileLock::tryTake(const QString& filePath)
     const int descriptor =
         ::open(QFile::encodeName(filePath).constData(), O_RDWR | O_CREAT | O_NOCTTY | O_CLOEXEC, 0600);
     if (descriptor < 0)
-        throw SmallFile::Failure(systemMessage(errno));
+        throw SmallFile::Failure(SmallFile::systemMessage(errno));
     // flock, unlike fcntl's locks, belongs to the open file: a second
     // holder in the same process is refused as one in another process is.
     int result;
@@ -43,7 +30,7 @@ std::optional<FileLock> FileLock::tryTake(const QString& filePath)
     ::close(descriptor);
     if (error == EWOULDBLOCK)
         return std::nullopt;
-    throw SmallFile::Failure(systemMessage(error));
+    throw SmallFile::Failure(SmallFile::systemMessage(error));
 }
 
 FileLock::FileLock(FileLock&& other) noexcept

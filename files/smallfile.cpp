@@ -17,6 +17,14 @@
 
 namespace SmallFile {
 
+QString systemMessage(int error)
+{
+    QString text = QString::fromLocal8Bit(std::strerror(error));
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+
 namespace {
 
 // Links followed at most, as the system itself gives up on a loop.
@@ -28,14 +36,6 @@ constexpr qint64 leftoverAgeSeconds = 600;
 // digits; distinct enough that no file of the user's is taken for one.
 const QString temporaryInfix = QStringLiteral(".saving-");
 constexpr int temporaryRandomLength = 6;
-
-QString systemMessage(int error)
-{
-    QString text = QString::fromLocal8Bit(std::strerror(error));
-    if (!text.isEmpty())
-        text[0] = text[0].toLower();
-    return text;
-}
 
 // Why a file that stands at the path is no file to read or replace.
 std::optional<QString> notRegularReason(const struct stat& status)

@@ -20,6 +20,10 @@ public:
     const QString& reason() const { return words(); }
 };
 
+// The system's words for an errno value, begun in lower case so that they
+// go on a sentence: "no such file or directory".
+QString systemMessage(int error);
+
 // The file's first `limit` bytes and, if there is more, one byte more, so
 // that the caller can tell a whole file from the beginning of a longer one.
 // Anything but a regular file (or a link to one) is refused before it is
