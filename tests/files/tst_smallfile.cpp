@@ -1,6 +1,6 @@
 #include "files/smallfile.h"
 
-#include "tests/support/filebytes.h"
+#include "tests/support/scratchfile.h"
 #include "tests/support/savefailure.h"
 
 #include <QDateTime>
@@ -8,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <condition_variable>
@@ -102,16 +101,10 @@ private:
 
 } // namespace
 
-class TestSmallFile : public QObject {
+class TestSmallFile : public ScratchFileTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir;
-    QString filePath() const { return dir.filePath(QStringLiteral("pref.ini")); }
-
-    void writeFile(const QByteArray& content) const { writeFileBytes(filePath(), content); }
-    QByteArray fileBytes() const { return ::fileBytes(filePath()); }
-
     template <class Operation> static QString failureOf(Operation operation)
     {
         try {
@@ -135,12 +128,7 @@ private:
     QStringList filesBeside() const { return QDir(dir.path()).entryList(QDir::Files | QDir::System); }
 
 private slots:
-    void init()
-    {
-        QDir(filePath()).removeRecursively();
-        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::System))
-            QFile::remove(dir.filePath(name));
-    }
+    void init() { emptyFolder(); }
 
     // One byte past the limit tells a whole file from the beginning of a
     // longer one.

@@ -2,26 +2,19 @@
 #include "settings/colorvalue.h"
 #include "settings/preferences.h"
 
-#include "tests/support/filebytes.h"
+#include "tests/support/scratchfile.h"
 #include "tests/support/savefailure.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using Preferences::DisplayColors;
 
-class TestPreferences : public QObject {
+class TestPreferences : public ScratchFileTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir;
-    QString filePath() const { return dir.filePath(QStringLiteral("pref.ini")); }
-
-    void writeFile(const QByteArray& content) const { writeFileBytes(filePath(), content); }
-    QByteArray fileBytes() const { return ::fileBytes(filePath()); }
-
     QString readFailure()
     {
         try {
@@ -38,12 +31,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QDir(filePath()).removeRecursively();
-        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::System))
-            QFile::remove(dir.filePath(name));
-    }
+    void init() { emptyFolder(); }
 
     void pathIsBesideTheProgram()
     {
