@@ -1,14 +1,11 @@
 #include "desktop/displayplatform.h"
 
+#include "desktop/unixsocket.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 
-#include <cstring>
-
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -38,18 +35,11 @@ bool waylandAnswers(const Session& session)
 {
     if (session.waylandDisplay.isEmpty())
         return false;
-    const QByteArray path = QFile::encodeName(waylandSocket(session));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (size_t(path.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
-    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int connection = UnixSocket::connectTo(waylandSocket(session));
     if (connection < 0)
         return false;
-    const bool answers = ::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(connection);
-    return answers;
+    return true;
 }
 
 // The names by which this machine's own X server is reached: through its

@@ -1,9 +1,12 @@
 #include "desktop/singleinstance.h"
 
+#include "desktop/unixsocket.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,38 +17,16 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
 const QByteArray showRequest = "show\n";
 const QByteArray presenceRequest = "here?\n";
-constexpr qsizetype longestRequest = 6;
+const qsizetype longestRequest = std::max(showRequest.size(), presenceRequest.size());
 const QByteArray done = "ok\n";
 // A running program answers at once; one that takes longer is stuck.
 constexpr int answerWaitMsecs = 5000;
-
-struct Address {
-    sockaddr_un address{};
-    bool fits = false;
-};
-
-Address addressOf(const QString& path)
-{
-    Address result;
-    const QByteArray name = QFile::encodeName(path);
-    result.address.sun_family = AF_UNIX;
-    result.fits = size_t(name.size()) < sizeof result.address.sun_path;
-    if (result.fits)
-        std::memcpy(result.address.sun_path, name.constData(), size_t(name.size()) + 1);
-    return result;
-}
-
-int newSocket(int flags = 0)
-{
-    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
-}
 
 // Waits for the descriptor to be ready, up to the time left.
 bool ready(int descriptor, short events, int msecs)
@@ -144,17 +125,11 @@ SingleInstance::Outcome SingleInstance::claim(Ask ask)
     // The usual start: nobody has the socket, and binding it is the claim.
     if (listen())
         return Outcome::First;
-    const Address address = addressOf(path);
-    const int connection = newSocket();
-    if (address.fits && connection >= 0
-        && ::connect(connection, reinterpret_cast<const sockaddr*>(&address.address), sizeof address.address)
-               == 0) {
+    if (const int connection = UnixSocket::connectTo(path); connection >= 0) {
         const Outcome outcome = askRunningProgram(connection, ask);
         ::close(connection);
         return outcome;
     }
-    if (connection >= 0)
-        ::close(connection);
     // Nobody listens: a socket left there is a killed program's.
     ::unlink(QFile::encodeName(path).constData());
     if (!listen())
@@ -166,13 +141,13 @@ SingleInstance::Outcome SingleInstance::claim(Ask ask)
 
 bool SingleInstance::listen()
 {
-    const Address address = addressOf(path);
+    const UnixSocket::Address address = UnixSocket::addressOf(path);
     if (!address.fits) {
         errno = ENAMETOOLONG;
         return false;
     }
     // Accepts without waiting: the notifier says when someone is there.
-    const int descriptor = newSocket(SOCK_NONBLOCK);
+    const int descriptor = UnixSocket::newSocket(SOCK_NONBLOCK);
     if (descriptor < 0)
         return false;
     if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address.address), sizeof address.address) != 0
