@@ -5,7 +5,6 @@
 #include "reminder/duemoment.h"
 #include "reminder/keptreminder.h"
 
-
 namespace {
 
 constexpr qint64 lateAfterMsecs = 60 * 1000;
@@ -69,8 +68,7 @@ std::unique_ptr<Reminder> Reminder::restore(const TimeTexts& texts, const Places
             return reminder;
         }
     }
-    reminder->offsetAtSince = localOffsetAt(reminder->since);
-    reminder->offsetAtDue = localOffsetAt(saved->due);
+    reminder->recordOffsets();
     return reminder;
 }
 
@@ -115,6 +113,11 @@ void Reminder::countFrom(qint64 moment)
 {
     since = moment;
     due = alarm ? std::optional(DueMoment::after(moment, *alarm)) : std::nullopt;
+    recordOffsets();
+}
+
+void Reminder::recordOffsets()
+{
     offsetAtSince = localOffsetAt(since);
     offsetAtDue = due ? localOffsetAt(*due) : 0;
 }

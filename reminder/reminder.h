@@ -78,6 +78,7 @@ signals:
 
 private:
     void countFrom(qint64 moment);
+    void recordOffsets();
     bool zoneChanged();
     void followZone(qint64 now);
     void keepSoon();
