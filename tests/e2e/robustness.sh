@@ -135,6 +135,14 @@ dead_socket() {
     python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.close()' "$1"
 }
 
+# nothing_left_in RUNTIME: no socket nor lock of the program's is left in
+# the runtime folder, only the dead socket put there.
+nothing_left_in() {
+    local left
+    left=$(ls -A "$1" | grep -vx wayland-dead)
+    [ -z "$left" ] || fail "left in the runtime folder: $left"
+}
+
 # start_fails WHAT EXPECTED ENV...: the program started with env's arguments
 # (-u VAR first, then VAR=value) ends at once with status 1 and one line on
 # standard error that holds EXPECTED, and leaves its runtime folder empty.
@@ -155,9 +163,7 @@ start_fails() {
     [ "$EXIT_STATUS" = 1 ] || { fail "exit status $EXIT_STATUS, said: $(cat "$DIR/stderr")"; stop_clock; }
     [ "$(wc -l <"$DIR/stderr")" = 1 ] && grep -qF -- "$expected" "$DIR/stderr" \
         || fail "expected one line with '$expected', got: $(cat "$DIR/stderr")"
-    local left
-    left=$(ls -A "$runtime" | grep -vx wayland-dead)
-    [ -z "$left" ] || fail "left in the runtime folder: $left"
+    nothing_left_in "$runtime"
 }
 
 case_start_failures() {
@@ -186,9 +192,7 @@ case_dead_wayland_socket_with_x() {
     close_from_outside TesvorClock
     wait_for_exit
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS, said: $(cat "$DIR/stderr")"
-    local left
-    left=$(ls -A "$runtime" | grep -vx wayland-dead)
-    [ -z "$left" ] || fail "left in the runtime folder: $left"
+    nothing_left_in "$runtime"
 }
 
 start_openbox
