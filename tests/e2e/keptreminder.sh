@@ -18,7 +18,6 @@ if [ -z "${TESVOR_PRIVATE_MOUNTS:-}" ]; then
 fi
 source "$(dirname "$0")/lib.sh"
 
-KEPT="$XDG_STATE_HOME/tesvorclock/reminder.json"
 ZONES=/usr/share/zoneinfo
 
 # The local zone, as the system's /etc/localtime gives it: TZ would win.
@@ -38,8 +37,6 @@ mount --bind "$ZONE_FILE" /etc/localtime \
 [ "$(date +%Z)" = CET ] || [ "$(date +%Z)" = CEST ] \
     || { echo "FAIL  the private zone is not in force: $(date)"; exit 1; }
 
-kept() { [ -s "$KEPT" ] || { echo "$KEPT is not there"; return 1; }; }
-not_kept() { [ ! -e "$KEPT" ] || { echo "$KEPT is still there"; return 1; }; }
 # kept_due SECONDS: the kept reminder is due at that moment.
 kept_due() {
     local due

@@ -415,6 +415,11 @@ seconds_below() {
 wait_early_in_minute() { await "the first 50 seconds of a minute" seconds_below 50; }
 REMINDER_BOUND=$((60 + BOUND))
 
+# The reminder the program keeps while it is armed, and whether it is there.
+KEPT="$XDG_STATE_HOME/tesvorclock/reminder.json"
+kept() { [ -s "$KEPT" ] || { echo "$KEPT is not there"; return 1; }; }
+not_kept() { [ ! -e "$KEPT" ] || { echo "$KEPT is still there: $(grep '"message"' "$KEPT")"; return 1; }; }
+
 # The window manager is there once it answers a probe: openbox announces
 # itself before it handles map requests, and a window that asks to be
 # mapped in between is never shown. A probe that does not show soon is left

@@ -8,8 +8,6 @@
 # usage: reminder.sh PATH/TO/tesvorclock
 source "$(dirname "$0")/lib.sh"
 
-KEPT="$XDG_STATE_HOME/tesvorclock/reminder.json"
-
 minute_from_now() { date -d "+$1 min" +%H:%M; }
 minute_after() { date -d "@$(($(date -d "$1" +%s) + 60))" +%H:%M; }
 
@@ -25,9 +23,6 @@ minute_begun() {
 }
 # Waits for the wall clock to reach the minute: a real minute, not a test's choice.
 wait_for_minute() { await -t $((2 * 60 + BOUND)) "the minute $1 on the wall clock" minute_begun "$1"; }
-
-kept() { [ -s "$KEPT" ] || { echo "$KEPT is not there"; return 1; }; }
-not_kept() { [ ! -e "$KEPT" ] || { echo "$KEPT is still there"; return 1; }; }
 
 # Stopped from before its minute to after it, the program fires at once
 # when it goes on, a minute late, rather than the next day.

@@ -7,7 +7,6 @@
 # usage: twodisplays.sh PATH/TO/tesvorclock
 source "$(dirname "$0")/lib.sh"
 
-KEPT="$XDG_STATE_HOME/tesvorclock/reminder.json"
 LOCK="$XDG_STATE_HOME/tesvorclock/reminder.lock"
 FIRST_DISPLAY=$DISPLAY
 
@@ -16,7 +15,6 @@ kept_saying() {
     echo "$KEPT holds: $(grep '"message"' "$KEPT" 2>&1)"
     return 1
 }
-not_kept() { [ ! -e "$KEPT" ] || { echo "$KEPT is still there: $(grep '"message"' "$KEPT")"; return 1; }; }
 held() { ! flock -n "$LOCK" true 2>/dev/null || { echo "nobody holds $LOCK"; return 1; }; }
 passed() {
     [ "$(date +%s)" -ge "$1" ] && return 0
